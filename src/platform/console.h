@@ -1,0 +1,35 @@
+// The console: text in the program's own Shift-JIS, written to standard output in the user's
+// locale encoding.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace selk {
+
+// Formats into the buffer and always ends it with a NUL (an empty buffer is left untouched).
+// The format knows %d with an optional width ("%4d", "%2d"), "%-4d" to align left, and "%%";
+// any other text, an unknown conversion included, is copied as it stands. A %d with no value left
+// prints nothing. Output past the end of the buffer is dropped. Returns the bytes written, NUL
+// not counted.
+std::size_t format_text(std::span<char> buffer, std::string_view format,
+                        std::initializer_list<int32_t> values = {});
+
+// The same formatting into a string, for the console.
+std::string format_string(std::string_view format, std::initializer_list<int32_t> values = {});
+
+// Formats and writes to standard output. ASCII, escape sequences included, passes unchanged;
+// other Shift-JIS text is converted to the locale's encoding (a character the locale cannot show
+// becomes "?"). Line ends are the host's (LF).
+void console_print(std::string_view format, std::initializer_list<int32_t> values = {});
+
+// Converts Shift-JIS bytes to the locale's encoding, as console_print does.
+std::string shift_jis_to_locale(std::string_view text);
+
+// Writes whatever the console holds to standard output now.
+void console_flush();
+
+}  // namespace selk

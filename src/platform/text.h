@@ -1,0 +1,16 @@
+// Text drawn into the graphics planes in Shift-JIS.
+#pragma once
+
+#include <string_view>
+
+namespace selk {
+
+// Draws text at the text position and advances it. The text ends at its first NUL byte or at the
+// end of the view. A byte 81h-9Fh or E0h-FCh takes the next byte with it and the pair draws its
+// 16 x 16 JIS X 0208 pattern over two columns; a lead byte with nothing after it draws nothing.
+// Line feed moves to column 1 of the next row, carriage return to column 1; every other byte
+// draws its 8 x 16 pattern in one column. Set pattern pixels take the text colour in all four
+// planes; the other pixels stay as they were. Pixels off the screen are not drawn.
+void write_text(std::string_view text);
+
+}  // namespace selk
