@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages selk needs when they are missing, then configures and builds.
+#   scripts/setup.sh run    what the program needs to build and show its page
+#   scripts/setup.sh test   that, plus what the tests, the sanitizer build and the benchmarks need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+profile=${1:-run}
+packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shinonome
+          libsdl2-dev libchafa-dev)
+if [[ $profile == test ]]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
+             xvfb xdotool x11-apps imagemagick tmux strace locales)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+if [[ $profile == test ]]; then
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELK_SANITIZE=ON >/dev/null
+  cmake --build build-sanitize -j "$jobs"
+fi

@@ -1,0 +1,119 @@
+#include "picture/calendar_page.h"
+
+#include "calendar/day_number.h"
+#include "driver/month_selection.h"
+#include "ephemeris/phase_shape.h"
+#include "picture/day_cell.h"
+#include "picture/digit_glyphs.h"
+#include "picture/page_state.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+#include <array>
+#include <cmath>
+
+namespace selk {
+
+int16_t plane_fill_count = 0;
+int16_t cell_row_gap = 0;
+int16_t zone_offset = 0;
+uint8_t* cell_image_buffer = nullptr;
+uint8_t* glyph_store = nullptr;
+float* radius_table = nullptr;
+
+namespace {
+
+// Shift-JIS texts of the page.
+constexpr const char* heading_format = "%4d\x94\x4E  %2d\x8C\x8E";  // "%4d年  %2d月"
+constexpr const char* weekday_names =                              // 日曜 月曜 ... 土曜
+    "\x93\xFA\x97\x6A      \x8C\x8E\x97\x6A      \x89\xCE\x97\x6A      \x90\x85\x97\x6A"
+    "      \x96\xD8\x97\x6A      \x8B\xE0\x97\x6A      \x93\x79\x97\x6A";
+constexpr const char* memory_shortage_message = "\xD2\xD3\xD8\xCC\xBF\xB8";  // "ﾒﾓﾘﾌｿｸ"
+
+constexpr int16_t heading_row = 1, heading_column = 30;
+constexpr int16_t weekday_row = 2, weekday_column = 7;
+constexpr int16_t column_pitch = digit_strip_width + moon_size + 8;  // 80
+constexpr int16_t grid_left = 32, grid_top = 36;
+constexpr int16_t evening_hour = 20;  // local time of the Moon drawn for each day
+constexpr int16_t days_per_week = 7;
+
+}  // namespace
+
+int16_t cell_x(int16_t column) { return static_cast<int16_t>(column_pitch * column + grid_left); }
+
+int16_t cell_y(int16_t row) {
+    return static_cast<int16_t>((moon_size + cell_row_gap) * row + grid_top);
+}
+
+void enter_graphics() {
+    set_display_mode(graphics_mode_640x400x16);
+    cell_row_gap = 4;
+    plane_fill_count = 3;
+}
+
+void leave_graphics() {
+    set_display_mode(start_up_text_mode);
+    console_print("\x1B[>1l");
+}
+
+void build_radius_table() {
+    for (int16_t i = 0; i < moon_size; ++i) {
+        const auto product = static_cast<int16_t>((moon_size - i - 1) * i);
+        radius_table[i] = static_cast<float>(std::sqrt(static_cast<double>(product)));
+    }
+}
+
+int draw_calendar_page() {
+    enter_graphics();
+    display_config config{};
+    get_display_config(config);
+    set_viewport(0, 0, static_cast<int16_t>(config.width_px - 1),
+                 static_cast<int16_t>(config.height_px - 1));
+
+    // All three are asked for before any is looked at; they are kept until the process ends.
+    cell_image_buffer = allocate_far_block(cell_image_buffer_bytes, 1);
+    glyph_store = allocate_far_block(glyph_count, glyph_bytes);
+    radius_table = reinterpret_cast<float*>(allocate_near_block(radius_table_bytes));
+    if (cell_image_buffer == nullptr || glyph_store == nullptr || radius_table == nullptr) {
+        leave_graphics();
+        console_print(memory_shortage_message);
+        return page_status_no_memory;
+    }
+
+    load_digit_glyphs(glyph_store);
+    build_radius_table();
+    zone_offset = 9;
+
+    const int32_t length = month_length(calendar_year, calendar_month);
+    int16_t column = first_weekday(calendar_year, calendar_month);
+    int16_t row = 0;
+
+    std::array<char, 32> heading{};
+    set_text_position(heading_row, heading_column);
+    format_text(heading, heading_format, {calendar_year, calendar_month});
+    write_text(heading.data());
+    set_text_position(weekday_row, weekday_column);
+    write_text(weekday_names);
+
+    phase_shape shape{};
+    for (int16_t day = 1; day <= length; ++day) {
+        const int16_t x = cell_x(column);
+        const int16_t y = cell_y(row);
+        compute_phase_shape(calendar_year, calendar_month, day,
+                            static_cast<int16_t>(evening_hour - zone_offset), 0, 0, shape);
+        draw_day_cell(x, y, day, shape);
+        if (++column == days_per_week) {
+            column = 0;
+            ++row;
+        }
+    }
+
+    read_key();
+    leave_graphics();
+    return page_status_shown;
+}
+
+}  // namespace selk

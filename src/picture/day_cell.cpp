@@ -1,0 +1,65 @@
+#include "picture/day_cell.h"
+
+#include "picture/digit_glyphs.h"
+#include "picture/moon_texture.h"
+#include "picture/page_state.h"
+#include "platform/image.h"
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <span>
+
+namespace selk {
+namespace {
+
+inline constexpr int16_t replace_action = static_cast<int16_t>(image_action::replace);
+inline constexpr int moon_first_byte = digit_strip_width / 8;
+
+// The Moon column of phase position f on a row of half-width r: the centre column plus r * f
+// truncated toward zero. The product of the two singles is exact in double. Positions outside
+// [-1, +1] never come from the phase computation; they are pinned to the limb so that no column
+// can leave the row.
+int moon_column(float r, float f) {
+    if (!(f >= -1.0f && f <= 1.0f)) f = f > 0.0f ? 1.0f : -1.0f;
+    return moon_centre_column + static_cast<int>(static_cast<double>(r) * static_cast<double>(f));
+}
+
+void clear_pixel(uint8_t* moon_row, int u) { moon_row[u / 8] &= clear_masks[static_cast<size_t>(u % 8)]; }
+void set_pixel(uint8_t* moon_row, int u) { moon_row[u / 8] |= set_masks[static_cast<size_t>(u % 8)]; }
+
+}  // namespace
+
+void draw_day_cell(int16_t x, int16_t y, int16_t day, const phase_shape& shape) {
+    uint8_t* const image = cell_image_buffer;
+    // Only the low bytes are written; the zero-filled buffer supplies the high bytes.
+    image[0] = static_cast<uint8_t>(digit_strip_width + moon_size);
+    image[2] = static_cast<uint8_t>(moon_size);
+
+    for (int i = 0; i < moon_size; ++i) {
+        uint8_t* const plane0 = image + cell_plane_row_offset(i, 0);
+        uint8_t* const moon_row = plane0 + moon_first_byte;
+        std::copy(moon_texture[static_cast<std::size_t>(i)].begin(),
+                  moon_texture[static_cast<std::size_t>(i)].end(), moon_row);
+
+        const float r = radius_table[i];
+        const int dark_start = moon_column(r, shape.dark_from);
+        const int dark_end = moon_column(r, shape.dark_to);
+        for (int u = dark_start; u <= dark_end; ++u) clear_pixel(moon_row, u);
+        // The edge points are lit after the dark span, so one inside it still shows.
+        set_pixel(moon_row, moon_column(r, shape.edge_left));
+        set_pixel(moon_row, moon_column(r, shape.edge_right));
+
+        for (int p = 1; p < 3 || (p == 3 && plane_fill_count == 4); ++p)
+            std::copy(plane0, plane0 + cell_plane_row_bytes, image + cell_plane_row_offset(i, p));
+    }
+
+    const int16_t tens = static_cast<int16_t>(day / 10);
+    const int16_t units = static_cast<int16_t>(day - 10 * tens);
+    if (tens != 0) draw_digit(0, 0, tens);
+    draw_digit(8, 0, units);
+
+    move_graphics_position(x, y);
+    put_image(x, y, std::span<const uint8_t>(image, cell_image_bytes), replace_action);
+}
+
+}  // namespace selk

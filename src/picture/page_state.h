@@ -1,0 +1,40 @@
+// The page's program-wide settings and work areas. The page sets them up once; the day cell and
+// the digits read them. The work areas live until the process ends.
+#pragma once
+
+#include "picture/moon_texture.h"
+
+#include <cstdint>
+
+namespace selk {
+
+inline constexpr int16_t cell_width = digit_strip_width + moon_size;  // 72 pixels
+inline constexpr int16_t cell_plane_row_bytes = cell_width / 8;        // 9
+inline constexpr int16_t cell_row_bytes = cell_width / 2;              // 4 planes of 9 bytes: 36
+inline constexpr int16_t cell_header_bytes = 4;
+inline constexpr int cell_image_bytes = cell_header_bytes + moon_size * cell_row_bytes;  // 2020
+
+// Asked for as seven cells' worth of rows plus 8 bytes; only the first cell image is used.
+inline constexpr uint32_t cell_image_buffer_bytes = 7 * (cell_width * moon_size / 2) + 8;  // 14120
+inline constexpr uint32_t glyph_count = 10;
+inline constexpr uint16_t glyph_bytes = 16;
+inline constexpr uint16_t radius_table_bytes = moon_size * sizeof(float);  // 224
+
+static_assert(cell_image_bytes == 2020);
+static_assert(cell_image_buffer_bytes == 14120);
+
+// Into how many planes the Moon and the digits are copied: 4 adds plane 3 (colour 15 instead of 7).
+extern int16_t plane_fill_count;
+// Pixels between two grid rows of cells.
+extern int16_t cell_row_gap;
+// Hours the page's local evening lies ahead of UT.
+extern int16_t zone_offset;
+
+// Zero-filled; the day cell image is its first 2020 bytes.
+extern uint8_t* cell_image_buffer;
+// Ten 8 x 16 digit patterns, 16 bytes each, for the digits 0-9.
+extern uint8_t* glyph_store;
+// Half-width in pixels of the Moon disc on each of its 56 rows.
+extern float* radius_table;
+
+}  // namespace selk

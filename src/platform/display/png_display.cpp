@@ -1,0 +1,193 @@
+#include "platform/display/png_display.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace selk {
+namespace {
+
+void copy_message(std::string_view message, char* error, size_t error_size) {
+    if (error == nullptr || error_size == 0) return;
+    const size_t n = std::min(message.size(), error_size - 1);
+    std::memcpy(error, message.data(), n);
+    error[n] = '\0';
+}
+
+// libpng reports errors through longjmp; keep the message and unwind there.
+void on_png_error(png_structp png, png_const_charp message) {
+    auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+    if (reason != nullptr) *reason = message;
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+// One row of 4-bit colour numbers, two pixels a byte, the left pixel in the high nibble.
+void pack_row(const selk_frame& frame, int y, std::vector<uint8_t>& row) {
+    const auto stride = static_cast<size_t>(frame.stride_bytes);
+    for (int byte = 0; byte < (frame.width_px + 7) / 8; ++byte) {
+        const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(byte);
+        const uint8_t p0 = frame.planes[0][at], p1 = frame.planes[1][at];
+        const uint8_t p2 = frame.planes[2][at], p3 = frame.planes[3][at];
+        for (int bit = 7; bit >= 1; bit -= 2) {
+            auto colour = [&](int b) {
+                return static_cast<uint8_t>(((p0 >> b) & 1) | ((p1 >> b) & 1) << 1 |
+                                            ((p2 >> b) & 1) << 2 | ((p3 >> b) & 1) << 3);
+            };
+            row[static_cast<size_t>(byte * 4 + (7 - bit) / 2)] =
+                static_cast<uint8_t>(colour(bit) << 4 | colour(bit - 1));
+        }
+    }
+}
+
+struct png_handle {
+    std::string path;
+};
+
+void* png_open(const selk_display_request* request, char* error, size_t error_size) {
+    if (request == nullptr || request->output_path == nullptr || *request->output_path == '\0') {
+        copy_message("no output file named", error, error_size);
+        return nullptr;
+    }
+    auto* handle = new (std::nothrow) png_handle{request->output_path};
+    if (handle == nullptr) copy_message("out of memory", error, error_size);
+    return handle;
+}
+
+int png_present(void* opaque, const selk_frame* frame, char* error, size_t error_size) {
+    const auto* handle = static_cast<png_handle*>(opaque);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!encode_frame_png(*frame, bytes, reason) || !write_file_atomically(handle->path, bytes, reason)) {
+        copy_message(reason, error, error_size);
+        return -1;
+    }
+    return 0;
+}
+
+// The page is in the file: nothing to wait for.
+int png_wait_for_key(void*, char*, size_t) { return SELK_WAIT_KEY; }
+
+void png_close(void* opaque) { delete static_cast<png_handle*>(opaque); }
+
+constexpr selk_display_ops png_ops{SELK_DISPLAY_ABI_VERSION, "png", png_open, png_present,
+                                   png_wait_for_key, png_close};
+
+std::string describe_errno(const std::string& path, int error_number) {
+    return "cannot write '" + path + "': " + std::strerror(error_number);
+}
+
+// The mode a new file gets from open(2) with 0666: what the umask allows.
+mode_t default_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+const selk_display_ops* png_display() { return &png_ops; }
+
+bool encode_frame_png(const selk_frame& frame, std::vector<uint8_t>& png_bytes, std::string& error) {
+    png_bytes.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
+    if (png == nullptr) {
+        error = "libpng could not start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> row(static_cast<size_t>((frame.width_px + 1) / 2));
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (error.empty()) error = "libpng failed";
+        return false;
+    }
+    png_set_write_fn(png, &png_bytes, append_png_bytes, flush_nothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width_px),
+                 static_cast<png_uint_32>(frame.height_px), 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int c = 0; c < 16; ++c)
+        palette[c] = png_color{frame.palette[c][0], frame.palette[c][1], frame.palette[c][2]};
+    png_set_PLTE(png, info, palette, 16);
+    // A page is mostly long runs of black: no row filter and a fast deflate level make it small
+    // enough and quick to write.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    for (int y = 0; y < frame.height_px; ++y) {
+        pack_row(frame, y, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    struct stat existing {};
+    mode_t mode = default_file_mode();
+    if (stat(path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            error = describe_errno(path, EISDIR);
+            return false;
+        }
+        mode = existing.st_mode & 07777;
+    }
+
+    // The temporary file sits beside the target so that the rename never crosses file systems.
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = directory + "." + name + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = describe_errno(path, errno);
+        return false;
+    }
+    auto fail = [&](int error_number) {
+        close(fd);
+        unlink(temporary.c_str());
+        error = describe_errno(path, error_number);
+        return false;
+    };
+
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        written += static_cast<size_t>(n);
+    }
+    if (fchmod(fd, mode) != 0) return fail(errno);
+    if (close(fd) != 0) {
+        const int error_number = errno;
+        unlink(temporary.c_str());
+        error = describe_errno(path, error_number);
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error_number = errno;
+        unlink(temporary.c_str());
+        error = describe_errno(path, error_number);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace selk
