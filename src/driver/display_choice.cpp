@@ -41,21 +41,6 @@ bool try_module(std::string_view name, const selk_display_request& request, acti
     return ops != nullptr && try_open(ops, request, display, error);
 }
 
-selk_frame frame_of_screen() {
-    selk_frame frame{};
-    frame.width_px = screen_width_px;
-    frame.height_px = screen_height_px;
-    frame.stride_bytes = plane_stride_bytes;
-    for (int p = 0; p < plane_count; ++p) frame.planes[p] = screen.planes[static_cast<size_t>(p)].data();
-    const auto palette = palette_rgb8();
-    for (size_t c = 0; c < palette.size(); ++c) {
-        frame.palette[c][0] = palette[c].red;
-        frame.palette[c][1] = palette[c].green;
-        frame.palette[c][2] = palette[c].blue;
-    }
-    return frame;
-}
-
 void wait_on_display(void* context) {
     auto& display = *static_cast<active_display*>(context);
     if (display.ops == nullptr) return;
@@ -106,6 +91,21 @@ bool open_display(const command_line& options, const std::string& title, active_
     error += "\n  terminal: " + terminal_error;
     error += "\nuse --output=FILE to write the page to a PNG file";
     return false;
+}
+
+selk_frame frame_of_screen() {
+    selk_frame frame{};
+    frame.width_px = screen_width_px;
+    frame.height_px = screen_height_px;
+    frame.stride_bytes = plane_stride_bytes;
+    for (int p = 0; p < plane_count; ++p) frame.planes[p] = screen.planes[static_cast<size_t>(p)].data();
+    const auto palette = palette_rgb8();
+    for (size_t c = 0; c < palette.size(); ++c) {
+        frame.palette[c][0] = palette[c].red;
+        frame.palette[c][1] = palette[c].green;
+        frame.palette[c][2] = palette[c].blue;
+    }
+    return frame;
 }
 
 void install_key_wait(active_display& display) { set_key_wait_handler(wait_on_display, &display); }

@@ -27,6 +27,9 @@ void install_key_wait(active_display& display);
 
 void close_display(active_display& display);
 
+// The emulated screen as a frame for a back end: its four planes and the palette in 8-bit.
+selk_frame frame_of_screen();
+
 // "selk — May 1993", or "selk — 2000/0" for a month outside 1-12.
 std::string window_title(int year, int month);
 

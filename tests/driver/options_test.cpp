@@ -1,0 +1,84 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+command_line_result parse(std::vector<std::string> arguments) {
+    static std::vector<std::string> keep;  // the views in the result point into these
+    keep = std::move(arguments);
+    keep.insert(keep.begin(), "selk");
+    std::vector<const char*> argv;
+    for (const auto& a : keep) argv.push_back(a.c_str());
+    return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+std::vector<std::string> remaining(const command_line& options) {
+    return {options.arguments.begin() + 1, options.arguments.end()};
+}
+
+TEST(CommandLine, TakesTheLongOptionsOutAndKeepsEverythingElseInOrder) {
+    const auto result = parse({"9305", "--output=may.png", "-9305", "--word", "/?", "--scale=3", "x"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.output_path, "may.png");
+    EXPECT_EQ(result.options.scale, 3);
+    EXPECT_EQ(remaining(result.options), (std::vector<std::string>{"9305", "-9305", "--word", "/?", "x"}));
+}
+
+TEST(CommandLine, ReadsEachOptionForm) {
+    struct option_case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> output;
+        display_kind display;
+        int scale;
+        bool help, version;
+    };
+    const std::vector<option_case> cases{
+        {{"--output", "a b.png", "9305"}, "a b.png", display_kind::automatic, 0, false, false},
+        {{"--output", "--help"}, "--help", display_kind::automatic, 0, false, false},
+        {{"--output=x.png", "--output=y.png"}, "y.png", display_kind::automatic, 0, false, false},
+        {{"--display=window"}, std::nullopt, display_kind::window, 0, false, false},
+        {{"--display=terminal", "--scale=32"}, std::nullopt, display_kind::terminal, 32, false, false},
+        {{"--help"}, std::nullopt, display_kind::automatic, 0, true, false},
+        {{"--version", "9305"}, std::nullopt, display_kind::automatic, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse(c.arguments);
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.options.output_path, c.output);
+        EXPECT_EQ(result.options.display, c.display);
+        EXPECT_EQ(result.options.scale, c.scale);
+        EXPECT_EQ(result.options.help, c.help);
+        EXPECT_EQ(result.options.version, c.version);
+    }
+}
+
+TEST(CommandLine, RejectsUnusableValuesWithAMessageNamingTheProblem) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--output="}, "--output needs a file name"},
+        {{"--output"}, "--output needs a file name"},
+        {{"--output", ""}, "--output needs a file name"},
+        {{"--scale=0"}, "invalid scale '0'"},
+        {{"--scale=33"}, "invalid scale '33'"},
+        {{"--scale=x"}, "invalid scale 'x'"},
+        {{"--scale=2x"}, "invalid scale '2x'"},
+        {{"--scale=99999999999999"}, "invalid scale"},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--display=other"}, "unknown display 'other'"},
+        {{"--display"}, "--display needs a value"},
+        {{"--output=a.png", "--display=window"}, "cannot be used together"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const auto result = parse(arguments);
+        EXPECT_NE(result.error.find(message), std::string::npos)
+            << arguments.front() << " gave: '" << result.error << "'";
+    }
+}
+
+}  // namespace
+}  // namespace selk

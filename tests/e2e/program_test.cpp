@@ -1,0 +1,192 @@
+// The program as a user runs it: its output, its exit status, the PNG it writes.
+#include "driver/month_selection.h"
+#include "picture/calendar_page.h"
+#include "platform/screen.h"
+#include "support/child_process.h"
+#include "support/png_image.h"
+#include "support/screen_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::child_result;
+using testing::run_child;
+
+const std::string program = SELK_PROGRAM;
+const std::string test_driver = SELK_TEST_DRIVER;
+const std::string mode_change = "\x1B[>1h\x1B[>3l";
+const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
+const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+
+class Program : public ::testing::Test {
+protected:
+    fs::path directory;
+
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("selk-e2e-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    std::string path(const std::string& name) const { return (directory / name).string(); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+        return names;
+    }
+};
+
+// The screen the page shows, drawn in this process and caught at the key wait.
+testing::captured_screen reference_page(int16_t year, int16_t month) {
+    testing::captured_screen capture;
+    calendar_year = year;
+    calendar_month = month;
+    testing::capture_screen_at_key_wait(capture);
+    draw_calendar_page();
+    testing::stop_capturing();
+    return capture;
+}
+
+void expect_png_is_page(const std::string& file, int16_t year, int16_t month) {
+    testing::indexed_image image;
+    std::string error;
+    ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 400);
+    EXPECT_EQ(image.bit_depth, 4);
+    ASSERT_EQ(image.palette.size(), 16u);
+    set_display_mode(graphics_mode_640x400x16);
+    const auto palette = palette_rgb8();
+    for (size_t c = 0; c < 16; ++c)
+        EXPECT_EQ(image.palette[c], (std::array<uint8_t, 3>{palette[c].red, palette[c].green, palette[c].blue})) << c;
+    EXPECT_EQ(image.palette[7], (std::array<uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ(image.palette[0], (std::array<uint8_t, 3>{0, 0, 0}));
+
+    const auto page = reference_page(year, month);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_TRUE(image.at(x, y) == 0 || image.at(x, y) == 7) << x << "," << y;
+            ASSERT_EQ(image.at(x, y), page.colour(x, y)) << "first differing pixel " << x << "," << y;
+        }
+}
+
+TEST_F(Program, UsageTextForASingleSlashQuestionMark) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/?"}, {"--output=" + path("never.png"), "/?"}}) {
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, "Calendar with Moon.\nusage : SELK yymm\n");
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Program, HelpAndVersionAnswerWithStatusZero) {
+    const child_result help = run_child(program, {"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_NE(help.out.find("--output=FILE"), std::string::npos);
+    const child_result version = run_child(program, {"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_TRUE(version.out.starts_with("selk ")) << version.out;
+}
+
+TEST_F(Program, WritesThePageOfEachMonthToAPng) {
+    struct month_run {
+        std::vector<std::string> arguments;
+        int16_t year, month;
+    };
+    const std::vector<month_run> runs{
+        {{"9305"}, 1993, 5},  {{"1502"}, 2015, 2}, {{"0002"}, 2000, 2},
+        {{"0109"}, 2001, 9},  {{"0"}, 2000, 0},    {{"12345"}, 223, 45},
+        {{"9305", "x", "--word", "9412"}, 1994, 12},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.arguments.front());
+        const std::string file = path("page.png");
+        std::vector<std::string> arguments{"--output=" + file};
+        arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.out, page_console_bytes);
+        EXPECT_EQ(run.err, "");
+        expect_png_is_page(file, r.year, r.month);
+        fs::remove(file);
+    }
+}
+
+TEST_F(Program, SameMonthGivesTheSameBytesAndTodayIsTheDefault) {
+    const child_result first = run_child(program, {"--output=" + path("a.png"), "9305"});
+    const child_result second = run_child(program, {"--output", path("b.png"), "9305"});
+    const child_result today = run_child(test_driver, {"--date=1993-05-20", "--", "--output=" + path("c.png")});
+    ASSERT_EQ(first.exit_status + second.exit_status + today.exit_status, 0);
+    const auto bytes = testing::read_file(path("a.png"));
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes, testing::read_file(path("b.png")));
+    EXPECT_EQ(bytes, testing::read_file(path("c.png")));
+}
+
+TEST_F(Program, RefusedMemoryGivesStatusOneAndTheMessageAfterTextMode) {
+    for (int refused = 0; refused < 3; ++refused) {
+        SCOPED_TRACE(refused);
+        const child_result run =
+            run_child(test_driver, {"--refuse-allocation=" + std::to_string(refused), "--",
+                                    "--output=" + path("page.png"), "9305"}, utf8_environment);
+        EXPECT_EQ(run.exit_status, 1);
+        // Graphics mode, back to text mode, the function-key line, then the message, no line end.
+        EXPECT_EQ(run.out, page_console_bytes + "\uFF92\uFF93\uFF98\uFF8C\uFF7F\uFF78");
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(files().empty()) << "no page is written";
+    }
+}
+
+TEST_F(Program, UnwritableOutputIsAnErrorThatLeavesNoFileBehind) {
+    fs::create_directory(path("dir"));
+    struct output_case {
+        std::string output;
+        std::string message;
+    };
+    const std::vector<output_case> cases{
+        {"--output=", "--output needs a file name"},
+        {"--output=" + path("dir"), "cannot write '" + path("dir") + "': Is a directory"},
+        {"--output=" + path("missing/page.png"),
+         "cannot write '" + path("missing/page.png") + "': No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const child_result run = run_child(program, {c.output, "9305"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(files(), std::vector<std::string>{"dir"});
+        EXPECT_TRUE(fs::is_empty(path("dir")));
+    }
+}
+
+TEST_F(Program, AFailedWriteLeavesTheExistingFileAsItWas) {
+    const std::string file = path("page.png");
+    const std::string old_content = "the old page\n";
+    { std::ofstream(file) << old_content; }
+    // A file size limit of 512 bytes makes the write of the new page fail part way.
+    const child_result run = run_child(
+        "/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" --output=\"$1\" 9305", program, file});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.err.find("cannot write '" + file + "'"), std::string::npos) << run.err;
+    const auto bytes = testing::read_file(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old_content);
+    EXPECT_EQ(files(), std::vector<std::string>{"page.png"});
+}
+
+}  // namespace
+}  // namespace selk

@@ -1,0 +1,136 @@
+#include "picture/calendar_page.h"
+
+#include "driver/month_selection.h"
+#include "picture/page_state.h"
+#include "platform/font_rom.h"
+#include "platform/memory.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "support/screen_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+using testing::captured_screen;
+
+struct grid_case {
+    const char* name;
+    int16_t year, month;
+    int first_column;
+    int length;
+    const char* heading;  // Shift-JIS
+};
+
+// Expected first columns and lengths from the real calendar; the month-45 case follows the day
+// count's continuation past December.
+const std::vector<grid_case> grid_cases{
+    {"May 1993", 1993, 5, 6, 31, "1993\x94\x4E   5\x8C\x8E"},
+    {"February 2015", 2015, 2, 0, 28, "2015\x94\x4E   2\x8C\x8E"},
+    {"February 2000", 2000, 2, 2, 29, "2000\x94\x4E   2\x8C\x8E"},
+    {"September 2001", 2001, 9, 6, 30, "2001\x94\x4E   9\x8C\x8E"},
+    {"month 0 of 2000", 2000, 0, 3, 31, "2000\x94\x4E   0\x8C\x8E"},
+    {"argument 12345", 223, 45, 3, 31, " 223\x94\x4E  45\x8C\x8E"},
+};
+
+captured_screen draw_page(int16_t year, int16_t month, int& status) {
+    captured_screen capture;
+    calendar_year = year;
+    calendar_month = month;
+    testing::capture_screen_at_key_wait(capture);
+    status = draw_calendar_page();
+    testing::stop_capturing();
+    return capture;
+}
+
+uint8_t glyph_row(int digit, int row) {
+    std::array<uint8_t, font_pattern_buffer_size> pattern{};
+    read_font_pattern(static_cast<uint16_t>(0x8000 + '0' + digit), pattern);
+    return pattern[static_cast<size_t>(2 + row)];
+}
+
+uint8_t screen_byte(const captured_screen& s, int x, int y) {
+    uint8_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = static_cast<uint8_t>(bits << 1 | (s.colour(x + i, y) != 0));
+    return bits;
+}
+
+TEST(CalendarPage, PlacesExactlyTheCellsOfTheMonth) {
+    for (const auto& c : grid_cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const captured_screen page = draw_page(c.year, c.month, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(page.key_waits, 1);
+        EXPECT_EQ(screen.mode, start_up_text_mode);
+
+        std::array<std::array<int, 7>, 6> day_in_slot{};
+        for (int day = 1; day <= c.length; ++day) {
+            const int slot = c.first_column + day - 1;
+            day_in_slot[static_cast<size_t>(slot / 7)][static_cast<size_t>(slot % 7)] = day;
+        }
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 7; ++column) {
+                const int day = day_in_slot[static_cast<size_t>(row)][static_cast<size_t>(column)];
+                const int x = 80 * column + 32, y = 60 * row + 36;
+                SCOPED_TRACE("slot " + std::to_string(column) + "," + std::to_string(row));
+                if (day == 0) {
+                    for (int dy = 0; dy < 56; ++dy)
+                        for (int dx = 0; dx < 72; ++dx) ASSERT_EQ(page.colour(x + dx, y + dy), 0);
+                    continue;
+                }
+                EXPECT_EQ(page.colour(x + 16 + 28, y), 7) << "the Moon's top pixel";
+                for (int r = 1; r <= 13; ++r) {
+                    EXPECT_EQ(screen_byte(page, x + 8, y + r), glyph_row(day % 10, r)) << day;
+                    EXPECT_EQ(screen_byte(page, x, y + r), day >= 10 ? glyph_row(day / 10, r) : 0) << day;
+                }
+            }
+
+        // Nothing is drawn outside the text rows and the cells, and only in colours 0 and 7.
+        for (int y = 0; y < screen_height_px; ++y)
+            for (int x = 0; x < screen_width_px; ++x) {
+                const uint8_t colour = page.colour(x, y);
+                ASSERT_TRUE(colour == 0 || colour == 7) << x << "," << y;
+                if (colour == 0 || y < 32) continue;
+                const int column = (x - 32) / 80, row = (y - 36) / 60;
+                const bool in_cell = x >= 32 && y >= 36 && (x - 32) % 80 < 72 && (y - 36) % 60 < 56 &&
+                                     column < 7 && row < 6 &&
+                                     day_in_slot[static_cast<size_t>(row)][static_cast<size_t>(column)] != 0;
+                ASSERT_TRUE(in_cell) << "stray pixel at " << x << "," << y;
+            }
+
+        // The heading and the weekday row are the texts drawn at rows 1 and 2.
+        set_display_mode(graphics_mode_640x400x16);
+        set_text_position(1, 30);
+        write_text(c.heading);
+        set_text_position(2, 7);
+        write_text("\x93\xFA\x97\x6A      \x8C\x8E\x97\x6A      \x89\xCE\x97\x6A      \x90\x85\x97\x6A"
+                   "      \x96\xD8\x97\x6A      \x8B\xE0\x97\x6A      \x93\x79\x97\x6A");
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < screen_width_px; ++x)
+                ASSERT_EQ(page.colour(x, y), pixel_colour(x, y)) << "text pixel " << x << "," << y;
+    }
+}
+
+TEST(CalendarPage, RefusedWorkAreaReturnsOneWithTheTextScreenBack) {
+    static int refused;
+    for (refused = 0; refused < 3; ++refused) {
+        SCOPED_TRACE(refused);
+        reset_allocation_count();
+        set_allocation_gate([](int ordinal) { return ordinal != refused; });
+        int status = -1;
+        const captured_screen page = draw_page(1993, 5, status);
+        set_allocation_gate(nullptr);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(page.key_waits, 0);
+        EXPECT_EQ(screen.mode, start_up_text_mode);
+    }
+}
+
+}  // namespace
+}  // namespace selk
