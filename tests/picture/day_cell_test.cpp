@@ -70,7 +70,9 @@ TEST_F(DayCell, RadiusTableHoldsTheHalfChordsOfTheDisc) {
 TEST_F(DayCell, TextureStaysInsideTheDisc) {
     for (int i = 0; i < moon_size; ++i)
         for (int u = 0; u < moon_size; ++u)
-            if (texture_bit(i, u)) EXPECT_LE(std::abs(u - 28), limb(i)) << "row " << i << " column " << u;
+            if (texture_bit(i, u)) {
+                EXPECT_LE(std::abs(u - 28), limb(i)) << "row " << i << " column " << u;
+            }
 }
 
 TEST_F(DayCell, NewMoonShowsOnlyTheOutline) {

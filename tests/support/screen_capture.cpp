@@ -2,13 +2,15 @@
 
 #include "platform/keyboard.h"
 
+#include <cstddef>
+
 namespace selk::testing {
 
 uint8_t captured_screen::colour(int x, int y) const {
-    const auto at = static_cast<size_t>(y * plane_stride_bytes + x / 8);
+    const auto at = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
     const int bit = 7 - x % 8;
     uint8_t c = 0;
-    for (size_t p = 0; p < plane_count; ++p) c = static_cast<uint8_t>(c | ((planes[p][at] >> bit) & 1) << p);
+    for (std::size_t p = 0; p < plane_count; ++p) c = static_cast<uint8_t>(c | ((planes[p][at] >> bit) & 1) << p);
     return c;
 }
 
