@@ -11,6 +11,8 @@ struct system_date {
     int16_t day;    // 1-31
 };
 
+// Today's date in local time from the system clock (1970-01-01 if the clock cannot be read), or
+// from the source a test installed.
 system_date get_system_date();
 
 // Tests fix the date with this; nullptr returns to the real clock.

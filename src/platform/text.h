@@ -10,7 +10,10 @@ namespace selk {
 // 16 x 16 JIS X 0208 pattern over two columns; a lead byte with nothing after it draws nothing.
 // Line feed moves to column 1 of the next row, carriage return to column 1; every other byte
 // draws its 8 x 16 pattern in one column. Set pattern pixels take the text colour in all four
-// planes; the other pixels stay as they were. Pixels off the screen are not drawn.
+// planes; the other pixels stay as they were. Text never wraps: past column 80 or row 25 the
+// position keeps counting (stopping at the int16 limits) and pixels off the screen are not drawn.
+// A pair that is no JIS X 0208 character, or one the font lacks, draws nothing but still takes
+// its two columns.
 void write_text(std::string_view text);
 
 }  // namespace selk

@@ -1,0 +1,89 @@
+// Planar image blocks put into the screen's planes with one of five actions.
+//
+// Each source byte is shifted to the block's pixel offset within a screen byte and lands on two
+// neighbouring screen bytes under a mask; bits past the block's width are masked off, so a block
+// at any x changes exactly its own rectangle. All geometry is worked in 32 bits.
+
+#include "platform/image.h"
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace selk {
+
+namespace {
+
+constexpr std::size_t header_bytes = 4;
+constexpr int max_width_px = 16384;
+
+// Reads a little-endian 16-bit word as a signed value.
+int16_t read_word(std::span<const uint8_t> block, std::size_t at) {
+    return static_cast<int16_t>(static_cast<uint16_t>(block[at] | (block[at + 1] << 8)));
+}
+
+// Combines `data` into the bits of `target` chosen by `mask` by the action; the other bits stay.
+void apply(uint8_t& target, unsigned data, unsigned mask, image_action action) {
+    const unsigned old = target;
+    unsigned result = old;
+    switch (action) {
+        case image_action::or_pixels: result = old | (data & mask); break;
+        case image_action::and_pixels: result = old & (data | ~mask); break;
+        case image_action::replace_inverse: result = (old & ~mask) | (~data & mask); break;
+        case image_action::replace: result = (old & ~mask) | (data & mask); break;
+        case image_action::xor_pixels: result = old ^ (data & mask); break;
+    }
+    target = static_cast<uint8_t>(result);
+}
+
+// Puts one plane row of `row_bytes` source bytes into the screen bytes from `row` on, starting
+// `shift` pixels (0-7) into the first one; the last source byte is masked by `last_mask`.
+void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift,
+                   unsigned last_mask, image_action action) {
+    for (int i = 0; i < row_bytes; ++i) {
+        const unsigned mask = (i == row_bytes - 1) ? last_mask : 0xFFu;
+        const unsigned data = source[i];
+        // 16 bits: the high byte goes to screen byte i, the low byte to byte i + 1.
+        const unsigned wide_data = (data & mask) << (8 - shift);
+        const unsigned wide_mask = mask << (8 - shift);
+        if ((wide_mask >> 8) != 0) apply(row[i], wide_data >> 8, wide_mask >> 8, action);
+        if ((wide_mask & 0xFFu) != 0)
+            apply(row[i + 1], wide_data & 0xFFu, wide_mask & 0xFFu, action);
+    }
+}
+
+}  // namespace
+
+bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t action_code) {
+    if (action_code < 0 || action_code > 4 || block.size() < header_bytes) return false;
+    const int width = read_word(block, 0);
+    const int height = read_word(block, 2);
+    if (width < 1 || width > max_width_px || height < 1) return false;
+    const int row_bytes = (width + 7) / 8;
+    if (block.size() < image_block_size(width, height)) return false;
+
+    // The whole block must lie in the viewport; the viewport always lies on the screen.
+    const viewport_rect& view = screen.viewport;
+    const int left = view.x1 + x;
+    const int top = view.y1 + y;
+    const int right = left + width - 1;
+    const int bottom = top + height - 1;
+    if (left < view.x1 || top < view.y1 || right > view.x2 || bottom > view.y2) return false;
+
+    const auto action = static_cast<image_action>(action_code);
+    const int shift = left % 8;
+    const int spare_bits = row_bytes * 8 - width;  // 0-7 unused bits at the end of each row
+    const unsigned last_mask = (0xFFu << spare_bits) & 0xFFu;
+    const uint8_t* source = block.data() + header_bytes;
+    for (int r = 0; r < height; ++r) {
+        const auto row_start = static_cast<std::size_t>((top + r) * plane_stride_bytes + left / 8);
+        for (std::size_t k = 0; k < plane_count; ++k) {
+            put_plane_row(screen.planes[k].data() + row_start, source, row_bytes, shift,
+                          last_mask, action);
+            source += row_bytes;
+        }
+    }
+    return true;
+}
+
+}  // namespace selk

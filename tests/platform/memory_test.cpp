@@ -1,0 +1,68 @@
+#include "platform/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace selk {
+namespace {
+
+class Memory : public testing::Test {
+protected:
+    void SetUp() override { reset_allocation_count(); }
+    void TearDown() override {
+        set_allocation_gate(nullptr);
+        reset_allocation_count();
+    }
+};
+
+TEST_F(Memory, FarBlocksAreZeroFilled) {
+    for (int round = 0; round < 3; ++round) {
+        uint8_t* block = allocate_far_block(14120, 1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(std::all_of(block, block + 14120, [](uint8_t b) { return b == 0; }));
+        std::fill(block, block + 14120, uint8_t{0xEE});  // dirty it for the next round's heap
+    }
+    uint8_t* glyphs = allocate_far_block(10, 16);
+    ASSERT_NE(glyphs, nullptr);
+    EXPECT_TRUE(std::all_of(glyphs, glyphs + 160, [](uint8_t b) { return b == 0; }));
+    EXPECT_NE(allocate_near_block(224), nullptr);
+    EXPECT_NE(allocate_far_block(0, 16), nullptr);
+}
+
+TEST_F(Memory, ProductsBeyond32BitsAreRefused) {
+    EXPECT_EQ(allocate_far_block(0x10002, 0xFFFF), nullptr);  // 1 0000 FFFEh
+    EXPECT_EQ(allocate_far_block(0xFFFFFFFF, 2), nullptr);
+    EXPECT_EQ(allocate_far_block(0xFFFFFFFF, 0xFFFF), nullptr);
+}
+
+int refused_ordinal = -1;
+std::vector<int> seen_ordinals;
+
+bool refuse_one(int ordinal) {
+    seen_ordinals.push_back(ordinal);
+    return ordinal != refused_ordinal;
+}
+
+TEST_F(Memory, GateRefusesTheNthRequestFarAndNearAlike) {
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "refusing request " << n);
+        refused_ordinal = n;
+        seen_ordinals.clear();
+        reset_allocation_count();
+        set_allocation_gate(refuse_one);
+        // The page's three requests, in its order.
+        const bool got[3] = {allocate_far_block(14120, 1) != nullptr,
+                             allocate_far_block(10, 16) != nullptr,
+                             allocate_near_block(224) != nullptr};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], i != n) << "request " << i;
+        EXPECT_EQ(seen_ordinals, (std::vector<int>{0, 1, 2}));
+    }
+    set_allocation_gate(nullptr);
+    EXPECT_NE(allocate_near_block(16), nullptr);
+}
+
+}  // namespace
+}  // namespace selk

@@ -1,0 +1,159 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "screen_fixture.h"
+
+namespace selk {
+namespace {
+
+// Leaves the screen in a state every mode change must undo.
+void dirty_screen() {
+    test::paint_screen(test::background_colour);
+    screen.palette.fill({1, 2, 3});
+    screen.viewport = {10, 20, 30, 40};
+    screen.text_row = 9;
+    screen.text_column = 33;
+    screen.text_colour = 2;
+    screen.graphics_x = 5;
+    screen.graphics_y = 6;
+}
+
+bool planes_clear() {
+    return std::all_of(screen.planes.begin(), screen.planes.end(), [](const plane_bits& plane) {
+        return std::all_of(plane.begin(), plane.end(), [](uint8_t b) { return b == 0; });
+    });
+}
+
+// The palettes as red, green, blue levels.
+using level_table = std::array<std::array<int, 3>, colour_count>;
+constexpr level_table mode_101_levels{{
+    {0, 0, 0}, {0, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15},
+    {8, 8, 8}, {0, 0, 8}, {0, 8, 0}, {0, 8, 8}, {8, 0, 0}, {8, 0, 8}, {8, 8, 0}, {12, 12, 12},
+}};
+constexpr level_table text_mode_levels{{
+    {0, 0, 0}, {0, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15},
+    {0, 0, 0}, {0, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15},
+}};
+
+TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
+    struct mode_case {
+        int16_t mode;
+        bool graphics;
+        const level_table& levels;
+    };
+    const mode_case cases[] = {
+        {101, true, mode_101_levels},
+        {-1, false, text_mode_levels},
+    };
+    for (const mode_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        dirty_screen();
+        testing::internal::CaptureStdout();
+        const int16_t rows = set_display_mode(c.mode);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\033[>1h\033[>3l");
+        EXPECT_EQ(rows, 25);
+        EXPECT_EQ(screen.mode, c.mode);
+        EXPECT_EQ(screen.graphics_visible, c.graphics);
+        EXPECT_TRUE(planes_clear());
+        for (std::size_t i = 0; i < colour_count; ++i) {
+            EXPECT_EQ(screen.palette[i].red, c.levels[i][0]) << "colour " << i;
+            EXPECT_EQ(screen.palette[i].green, c.levels[i][1]) << "colour " << i;
+            EXPECT_EQ(screen.palette[i].blue, c.levels[i][2]) << "colour " << i;
+        }
+        EXPECT_EQ(screen.viewport.x1, 0);
+        EXPECT_EQ(screen.viewport.y1, 0);
+        EXPECT_EQ(screen.viewport.x2, 639);
+        EXPECT_EQ(screen.viewport.y2, 399);
+        EXPECT_EQ(screen.text_row, 1);
+        EXPECT_EQ(screen.text_column, 1);
+        EXPECT_EQ(screen.text_colour, 7);
+    }
+}
+
+TEST(SetDisplayMode, OtherModesChangeNothing) {
+    set_display_mode(101);
+    dirty_screen();
+    const test::colour_map colours = test::screen_colours();
+    for (const int16_t mode : {int16_t{0}, int16_t{1}, int16_t{-2}, int16_t{100}, int16_t{102},
+                               int16_t{-32768}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(set_display_mode(mode), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(screen.mode, 101);
+        EXPECT_TRUE(screen.graphics_visible);
+        EXPECT_EQ(screen.palette[0].green, 2);
+        EXPECT_EQ(screen.viewport.x1, 10);
+        EXPECT_EQ(screen.text_column, 33);
+        EXPECT_EQ(screen.text_colour, 2);
+        EXPECT_TRUE(test::screen_matches(colours));
+    }
+}
+
+TEST(GetDisplayConfig, ReportsAllElevenWordsOfTheMode) {
+    struct config_case {
+        int16_t mode;
+        display_config expected;
+    };
+    const config_case cases[] = {
+        {101, {640, 400, 80, 25, 16, 4, 1, 101,
+               {static_cast<int16_t>(0xA800), static_cast<int16_t>(0xB000), static_cast<int16_t>(0xB800)}}},
+        {-1, {640, 400, 80, 25, 8, 3, 1, -1,
+              {static_cast<int16_t>(0xA000), static_cast<int16_t>(0xA200), static_cast<int16_t>(0xA400)}}},
+    };
+    for (const config_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        testing::internal::CaptureStdout();
+        set_display_mode(c.mode);
+        testing::internal::GetCapturedStdout();
+        display_config got{};
+        get_display_config(got);
+        const int16_t* want_words = &c.expected.width_px;
+        const int16_t* got_words = &got.width_px;
+        static_assert(sizeof(display_config) == 11 * sizeof(int16_t));
+        for (int i = 0; i < 11; ++i) EXPECT_EQ(got_words[i], want_words[i]) << "word " << i;
+    }
+}
+
+TEST(SetViewport, CornersAreClampedToTheScreenAndOrdered) {
+    struct viewport_case {
+        viewport_rect asked;
+        viewport_rect expected;
+    };
+    const viewport_case cases[] = {
+        {{0, 0, 639, 399}, {0, 0, 639, 399}},
+        {{10, 20, 30, 40}, {10, 20, 30, 40}},
+        {{30, 40, 10, 20}, {10, 20, 30, 40}},
+        {{-5, -5, 700, 500}, {0, 0, 639, 399}},
+        {{-32768, 32767, 32767, -32768}, {0, 0, 639, 399}},
+        {{700, 500, 800, 600}, {639, 399, 639, 399}},
+    };
+    for (const viewport_case& c : cases) {
+        set_viewport(c.asked.x1, c.asked.y1, c.asked.x2, c.asked.y2);
+        const viewport_rect& v = screen.viewport;
+        EXPECT_EQ((std::array<int, 4>{v.x1, v.y1, v.x2, v.y2}),
+                  (std::array<int, 4>{c.expected.x1, c.expected.y1, c.expected.x2, c.expected.y2}))
+            << "asked " << c.asked.x1 << ", " << c.asked.y1 << ", " << c.asked.x2 << ", " << c.asked.y2;
+    }
+}
+
+TEST(PaletteRgb8, ScalesLevelsBySeventeen) {
+    testing::internal::CaptureStdout();
+    set_display_mode(101);
+    testing::internal::GetCapturedStdout();
+    const auto rgb = palette_rgb8();
+    EXPECT_EQ(rgb[0].red, 0);
+    EXPECT_EQ(rgb[7].green, 255);
+    EXPECT_EQ(rgb[8].blue, 136);
+    EXPECT_EQ(rgb[15].red, 204);
+    EXPECT_EQ(rgb[4].red, 255);
+    EXPECT_EQ(rgb[4].blue, 0);
+}
+
+}  // namespace
+}  // namespace selk
