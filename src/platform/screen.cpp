@@ -132,7 +132,7 @@ uint8_t pixel_colour(int x, int y) {
     const auto bit = static_cast<unsigned>(7 - x % 8);
     unsigned colour = 0;
     for (std::size_t k = 0; k < plane_count; ++k)
-        colour |= ((unsigned{screen.planes[k][byte]} >> bit) & 1u) << k;
+        colour |= ((unsigned{screen.planes[k][byte]} >> bit) & 1u) << static_cast<unsigned>(k);
     return static_cast<uint8_t>(colour);
 }
 
