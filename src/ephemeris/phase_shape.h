@@ -14,7 +14,8 @@ struct phase_shape {
     float edge_right;  // the other lit pixel
 };
 
-// The Moon's elongation from the Sun in degrees (0-360) at the given UT date and time.
+// The Moon's ecliptic longitude less the Sun's, reduced to 0-360 degrees, at the given UT date
+// and time. Month, day, hour and minute are narrowed to 8 bits with wrap-around.
 double elongation_degrees(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
                           int16_t seconds);
 
@@ -22,7 +23,8 @@ double elongation_degrees(int16_t year, int16_t month, int16_t day, int16_t hour
 // full Moon between 179 and 181, waxing below 180, waning above.
 phase_shape phase_shape_for_elongation(double elongation);
 
-// Fills the shape for the given UT date and time.
+// Fills the shape for the given UT date and time; every input gives positions in [-1, +1]
+// with dark_from <= dark_to.
 void compute_phase_shape(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
                          int16_t seconds, phase_shape& shape);
 

@@ -1,0 +1,150 @@
+// The elongation of the Moon against ERFA, for every day of the calendar's years 1950-2049 at
+// 11:00 UT, the time of day the page draws.
+//
+// Reference: the Earth from eraEpv00 (the Sun's geocentric direction is minus the Earth's
+// heliocentric position, moved by the annual aberration of the Earth's barycentric velocity),
+// the Moon from eraMoon98 (geocentric, GCRS, geometric: for the Moon light-time and aberration
+// nearly cancel). Both are turned to the mean ecliptic and equinox of date with eraEcm06 and
+// given the nutation in longitude of eraNut06a, which cancels in the difference. TT is UT plus
+// the program's own Delta T model, so that the figures measure the series alone; the model is
+// within about 35 s of the observed and predicted Delta T over these years, which moves the
+// elongation by at most 0.005 degrees.
+
+#include "calendar/time_argument.h"
+#include "ephemeris/phase_shape.h"
+
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace selk {
+namespace {
+
+constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
+
+// Ecliptic longitude of date in degrees (0-360) of a GCRS vector at the TT date 2400000.5 + mjd.
+double longitude_of_date(double mjd, double gcrs[3]) {
+    double ecliptic_matrix[3][3];
+    eraEcm06(ERFA_DJM0, mjd, ecliptic_matrix);
+    double ecliptic[3];
+    eraRxp(ecliptic_matrix, gcrs, ecliptic);
+    double dpsi = 0.0;
+    double deps = 0.0;
+    eraNut06a(ERFA_DJM0, mjd, &dpsi, &deps);
+    const double lambda = std::atan2(ecliptic[1], ecliptic[0]) + dpsi;
+    return eraAnp(lambda) * degrees_per_radian;
+}
+
+// The reference elongation in degrees (0-360) at 11:00 UT of a date.
+double reference_elongation(int y, int m, int d) {
+    double djm0 = 0.0;
+    double mjd = 0.0;
+    EXPECT_EQ(eraCal2jd(y, m, d, &djm0, &mjd), 0);
+    const double delta_t =
+        y > 1975 ? delta_t_linear(static_cast<int16_t>(y))
+                 : delta_t_polynomial((djm0 + mjd - 2415020.0) / 36525.0) * 86400.0;
+    const double mjd_tt = mjd + 11.0 / 24.0 + delta_t / 86400.0;
+
+    double heliocentric[2][3];
+    double barycentric[2][3];
+    eraEpv00(ERFA_DJM0, mjd_tt, heliocentric, barycentric);
+    double sun[3];
+    const double distance = eraPm(heliocentric[0]);
+    for (int i = 0; i < 3; ++i)
+        sun[i] = -heliocentric[0][i] / distance + barycentric[1][i] / ERFA_DC;
+
+    double moon[2][3];
+    eraMoon98(ERFA_DJM0, mjd_tt, moon);
+
+    const double e = longitude_of_date(mjd_tt, moon[0]) - longitude_of_date(mjd_tt, sun);
+    return e < 0.0 ? e + 360.0 : e;
+}
+
+// The largest difference, in Moon columns, between the pictures of two phase shapes over the
+// 56 rows of the disc; a row of half-width r puts position f on column 28 + trunc(r * f).
+int column_difference(const phase_shape& a, const phase_shape& b) {
+    int largest = 0;
+    for (int i = 0; i < 56; ++i) {
+        const auto r = static_cast<float>(std::sqrt((56 - i - 1) * i));
+        const auto column = [r](float f) { return static_cast<int>(static_cast<double>(r) * f); };
+        largest = std::max({largest, std::abs(column(a.dark_from) - column(b.dark_from)),
+                            std::abs(column(a.dark_to) - column(b.dark_to)),
+                            std::abs(column(a.edge_left) - column(b.edge_left)),
+                            std::abs(column(a.edge_right) - column(b.edge_right))});
+    }
+    return largest;
+}
+
+// Whether two elongations fall into the same case: new Moon, full Moon, waxing or waning.
+bool same_case(double e1, double e2) {
+    const auto sort = [](double e) {
+        if (e < 1.0 || e > 359.0) return 0;
+        if (e > 179.0 && e < 181.0) return 1;
+        return e < 180.0 ? 2 : 3;
+    };
+    return sort(e1) == sort(e2);
+}
+
+TEST(EphemerisAccuracy, ElongationAgainstErfa) {
+    namespace chr = std::chrono;
+    std::vector<double> errors;
+    int days_one_column_off = 0;
+    int days_more_columns_off = 0;
+    int days_other_case = 0;
+    double worst = 0.0;
+    int worst_date[3] = {};
+    for (int y = 1950; y <= 2049; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            const chr::year_month ym{chr::year{y}, chr::month{static_cast<unsigned>(m)}};
+            const auto last = static_cast<int>(unsigned{(ym / chr::last).day()});
+            for (int d = 1; d <= last; ++d) {
+                const double e = elongation_degrees(static_cast<int16_t>(y), static_cast<int16_t>(m),
+                                                    static_cast<int16_t>(d), 11, 0, 0);
+                const double reference = reference_elongation(y, m, d);
+                double error = e - reference;
+                if (error > 180.0) error -= 360.0;
+                if (error < -180.0) error += 360.0;
+                errors.push_back(std::fabs(error));
+                if (!same_case(e, reference)) {
+                    ++days_other_case;
+                } else {
+                    const int columns = column_difference(phase_shape_for_elongation(e),
+                                                          phase_shape_for_elongation(reference));
+                    days_one_column_off += columns == 1;
+                    days_more_columns_off += columns > 1;
+                }
+                if (std::fabs(error) > worst) {
+                    worst = std::fabs(error);
+                    worst_date[0] = y;
+                    worst_date[1] = m;
+                    worst_date[2] = d;
+                }
+            }
+        }
+    }
+    std::sort(errors.begin(), errors.end());
+    const double p99 = errors[errors.size() * 99 / 100];
+    double sum_squares = 0.0;
+    for (const double e : errors) sum_squares += e * e;
+    const double rms = std::sqrt(sum_squares / static_cast<double>(errors.size()));
+    std::printf("elongation error over %zu days: largest %.4f deg (%04d-%02d-%02d), "
+                "99th percentile %.4f deg, rms %.4f deg\n",
+                errors.size(), worst, worst_date[0], worst_date[1], worst_date[2], p99, rms);
+    std::printf("pictures: %d days with a column one pixel off on some row, %d more than one, "
+                "%d days sorted into another case (new, waxing, full, waning)\n",
+                days_one_column_off, days_more_columns_off, days_other_case);
+    EXPECT_EQ(errors.size(), 36525u);
+    // Just above the figures measured with ERFA 2.0.0.
+    EXPECT_LT(worst, 0.66);
+    EXPECT_LT(p99, 0.48);
+    EXPECT_EQ(days_more_columns_off, 0);
+}
+
+}  // namespace
+}  // namespace selk
