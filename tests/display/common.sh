@@ -1,0 +1,61 @@
+# Shared by the display tests: skipping, waiting, and a private Xvfb. Sourced, not run.
+# A test that lacks a tool or a module exits with status 77, which CTest counts as skipped.
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# Skips unless every named command is installed.
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+    done
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/selk-display-test.XXXXXX")
+cleanup_pids=""
+xvfb_pid=""
+cleanup() {
+    for pid in $cleanup_pids; do kill "$pid" 2>/dev/null; done
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    if [ -n "${tmux_socket:-}" ]; then tmux -L "$tmux_socket" kill-server 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs the command every 0.1 s until it succeeds or the seconds run out; returns its last status.
+wait_until() {
+    local seconds=$1; shift
+    local tries=$((seconds * 10))
+    while ! "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# True when the process has ended.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Waits for a background child to end (at most the seconds given) and sets status to its exit
+# status; kills it and sets status to "timeout" when it does not end.
+wait_for_exit() {
+    local pid=$1 seconds=$2
+    if wait_until "$seconds" process_ended "$pid"; then
+        wait "$pid"; status=$?
+    else
+        kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; status=timeout
+    fi
+}
+
+# Starts Xvfb on a free display number, 1920 x 1080 at 24 bits, and exports DISPLAY.
+start_xvfb() {
+    need Xvfb
+    Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$work/xvfb.display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until 10 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(head -n 1 "$work/xvfb.display")"
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+}

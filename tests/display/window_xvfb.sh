@@ -1,0 +1,109 @@
+#!/bin/bash
+# The window display under a private Xvfb: the window shows the screen pixel for pixel at a
+# whole-number scale, keeps it when resized, and a key, the close button or SIGTERM end it.
+#
+#   window_xvfb.sh harness SELK-FRAME-HARNESS X11-CLOSE-WINDOW
+#   window_xvfb.sh selk SELK X11-CLOSE-WINDOW
+set -u
+. "$(dirname "$0")/common.sh"
+
+mode=$1 program=$(realpath "$2") closer=$3
+need xdotool xwd convert compare identify
+[ -f "$(dirname "$program")/modules/selk-window.so" ] || skip "selk-window.so is not built"
+[ -x "$closer" ] || skip "x11-close-window is not built"
+
+# The command for the screen at the default scale and at scale N, and the expected picture.
+if [ "$mode" = harness ]; then
+    default_command=("$program" window)
+    scale_1_command=("$program" window --scale=1)
+    "$program" --write-ppm="$work/screen.ppm" || fail "the harness cannot write its frame"
+    convert "$work/screen.ppm" "png24:$work/screen.png"
+else
+    # No --display: a graphical session is there, so the window must be chosen.
+    default_command=("$program" 9305)
+    scale_1_command=("$program" --scale=1 9305)
+    "$program" --output="$work/screen.png" 9305 || fail "selk --output=FILE 9305 failed"
+fi
+[ "$(identify -format '%wx%h' "$work/screen.png")" = 640x400 ] || fail "the screen is not 640x400"
+for scale in 1 2; do
+    convert "$work/screen.png" -sample "$((scale * 100))%" "png24:$work/screen-x$scale.png"
+done
+
+start_xvfb
+set -m  # background programs keep SIGINT (a script without job control would ignore it)
+
+# Starts the program in the background; sets pid and wid (its visible window).
+launch() {
+    "$@" >"$work/out" 2>"$work/err" &
+    pid=$!
+    cleanup_pids="$cleanup_pids $pid"
+    wid=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] || fail "no window appeared for $*: $(cat "$work/err")"
+}
+
+# True when the window's picture, cropped to geometry (WxH+X+Y), equals the expected file.
+shows() {
+    local expected=$1 geometry=$2
+    xwd -silent -id "$wid" 2>/dev/null | convert xwd:- -crop "$geometry" +repage \
+        "png24:$work/shot.png" 2>/dev/null || return 1
+    [ "$(compare -metric AE "$work/shot.png" "$expected" null: 2>&1)" = 0 ]
+}
+
+# The window's size as WxH.
+window_size() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    echo "${WIDTH}x${HEIGHT}"
+}
+
+# True when the window's picture is black at the given pixel.
+black_at() {
+    [ "$(xwd -silent -id "$wid" | convert xwd:- -crop "1x1+$1+$2" +repage -format '%[hex:u.p{0,0}]' info:)" = 000000 ]
+}
+
+# 1. Default scale: the largest that fits 1920 x 1080 is 2. Resizing keeps scale 2, centred on
+#    black. A key ends the wait with status 0.
+launch "${default_command[@]}"
+[ "$(window_size)" = 1280x800 ] || fail "default window is $(window_size), expected 1280x800"
+wait_until 10 shows "$work/screen-x2.png" 1280x800+0+0 ||
+    fail "the window does not show the screen at scale 2 ($(compare -metric AE "$work/shot.png" "$work/screen-x2.png" null: 2>&1) pixels differ)"
+pass "window at scale 2 equals the screen"
+xdotool windowmove "$wid" 0 0 windowsize "$wid" 1800 1000  # all of it on the 1920 x 1080 screen
+wait_until 10 shows "$work/screen-x2.png" 1280x800+260+100 || fail "after a resize the screen is not centred at scale 2"
+black_at 10 10 && black_at 1790 990 || fail "the border around the screen is not black"
+pass "resized window keeps scale 2, centred on black"
+xdotool windowfocus --sync "$wid"
+xdotool key space  # through XTEST, like a keyboard
+wait_for_exit "$pid" 10
+[ "$status" = 0 ] || fail "after a key the status is $status, expected 0: $(cat "$work/err")"
+pass "a key ends with status 0"
+
+# 2. --scale=1, then the close button.
+launch "${scale_1_command[@]}"
+[ "$(window_size)" = 640x400 ] || fail "window at --scale=1 is $(window_size)"
+wait_until 10 shows "$work/screen-x1.png" 640x400+0+0 || fail "the window does not show the screen at scale 1"
+"$closer" "$wid" || fail "cannot send WM_DELETE_WINDOW"
+wait_for_exit "$pid" 10
+[ "$status" = 0 ] || fail "after closing the window the status is $status, expected 0: $(cat "$work/err")"
+pass "scale 1 equals the screen; closing the window ends with status 0"
+
+# 3. Signals end the program as interrupted, and the window goes away with it.
+for signal in TERM INT HUP; do
+    launch "${scale_1_command[@]}"
+    wait_until 10 shows "$work/screen-x1.png" 640x400+0+0 || fail "no picture before SIG$signal"
+    kill -s "$signal" "$pid"
+    wait_for_exit "$pid" 10
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$expected" ] || fail "after SIG$signal the status is $status, expected $expected"
+    pass "SIG$signal ends with status $expected"
+done
+
+# 4. Without a display the window cannot open: a message and status 2.
+if [ "$mode" = harness ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY "$program" window >"$work/out" 2>"$work/err"
+else
+    env -u DISPLAY -u WAYLAND_DISPLAY "$program" --display=window 9305 </dev/null >"$work/out" 2>"$work/err"
+fi
+status=$?
+[ "$status" = 2 ] || fail "with no display the status is $status, expected 2"
+[ -s "$work/err" ] || fail "with no display there is no message"
+pass "no display: status 2, message: $(head -n 1 "$work/err")"
