@@ -25,7 +25,8 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tests=OFF; [[ $profile == test ]] && tests=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=$tests >/dev/null
 cmake --build build -j "$jobs"
 if [[ $profile == test ]]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELK_SANITIZE=ON >/dev/null
