@@ -127,11 +127,13 @@ bool encode_frame_png(const selk_frame& frame, std::vector<uint8_t>& png_bytes, 
         palette[c] = png_color{frame.palette[c][0], frame.palette[c][1], frame.palette[c][2]};
     png_set_PLTE(png, info, palette, 16);
     // A page is mostly long runs of black. Run-length deflate (matches at distance 1 only, no
-    // hash chains) over unfiltered rows is many times faster than the default search, about 35%
-    // larger, and like every zlib setting gives the same bytes on every run.
+    // hash chains) over unfiltered rows is about eight times faster than level 6 and a third
+    // larger; memory level 6 takes 96 KiB less for zlib's tables at no cost in size. Like every
+    // zlib setting it gives the same bytes on every run.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_mem_level(png, 6);
     png_write_info(png, info);
     for (int y = 0; y < frame.height_px; ++y) {
         pack_row(frame, y, row);

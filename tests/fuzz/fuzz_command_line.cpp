@@ -1,0 +1,64 @@
+// The whole command line: the input's bytes split at NUL into argument texts (the first one is
+// the program path), through the option parser, the choice of the month and the year window.
+#include "driver/month_selection.h"
+#include "driver/options.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool starts_with_option(std::string_view argument) {
+    return argument == "--help" || argument == "--version" || argument.starts_with("--output=") ||
+           argument.starts_with("--display=") || argument.starts_with("--scale=");
+}
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> texts{"selk"};
+    std::string current;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            texts.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(static_cast<char>(data[i]));
+        }
+    }
+    if (size > 0) texts.push_back(current);
+
+    std::vector<const char*> argv;
+    for (const std::string& text : texts) argv.push_back(text.c_str());
+    argv.push_back(nullptr);
+
+    const selk::command_line_result parsed =
+        selk::parse_command_line(static_cast<int>(texts.size()), argv.data());
+    const selk::command_line& options = parsed.options;
+    if (parsed.error.empty()) {
+        check(options.scale == 0 || (options.scale >= 1 && options.scale <= selk::max_window_scale));
+        check(!options.output_path || !options.output_path->empty());
+        check(!options.output_path || options.display == selk::display_kind::automatic);
+    }
+    // Every argument left over is one of the inputs, in order, and no option stays behind.
+    check(!options.arguments.empty() && options.arguments.front() == "selk");
+    for (size_t i = 1; i < options.arguments.size(); ++i) check(!starts_with_option(options.arguments[i]));
+    check(options.arguments.size() <= texts.size());
+
+    selk::choose_month(options.arguments);
+    check(selk::calendar_month >= -99 && selk::calendar_month <= 99);
+    const int16_t before = selk::calendar_year;
+    selk::calendar_year = selk::apply_year_window(before);
+    // The window adds 1900 to 50-99, 2000 below 50, 100 to 100-1949, and never wraps.
+    const int added = selk::calendar_year - before;
+    const int expected = before >= 1950 ? 0 : before >= 100 ? 100 : before >= 50 ? 1900 : 2000;
+    check(added == expected);
+    return 0;
+}

@@ -1,0 +1,181 @@
+// Hostile command lines given to the real program: huge, strange or numerous arguments still
+// show their month; unusable option values end with a message, status 2 and no file at all.
+#include "support/child_process.h"
+#include "support/png_image.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::child_result;
+using testing::run_child;
+
+const std::string program = SELK_PROGRAM;
+// The longest single argument Linux passes (MAX_ARG_STRLEN is 128 KiB, NUL included).
+constexpr size_t longest_argument = 128 * 1024 - 1;
+
+class HostileCommandLine : public ::testing::Test {
+protected:
+    fs::path directory;
+
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("selk-hostile-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    std::string path(const std::string& name) const { return (directory / name).string(); }
+
+    // Every name in the directory, hidden temporary files included.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    // Runs the program with --output=FILE first and returns the PNG it wrote (empty if none).
+    std::vector<uint8_t> page_of(const std::vector<std::string>& arguments, child_result& run) const {
+        const std::string file = path("page.png");
+        std::vector<std::string> all{"--output=" + file};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        run = run_child(program, all);
+        auto bytes = testing::read_file(file);
+        fs::remove(file);
+        return bytes;
+    }
+};
+
+// A valid page: a 640 x 400 indexed PNG with 16 colours.
+void expect_page_png(const std::vector<uint8_t>& bytes) {
+    testing::indexed_image image;
+    std::string error;
+    ASSERT_TRUE(testing::decode_indexed_png(bytes, image, error)) << error;
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 400);
+    EXPECT_EQ(image.bit_depth, 4);
+    EXPECT_EQ(image.palette.size(), 16u);
+}
+
+std::string high_bytes() {
+    std::string bytes;
+    for (int b = 0x80; b <= 0xFF; ++b) bytes.push_back(static_cast<char>(b));
+    return bytes;
+}
+
+// Arguments that are no error: each run must end with status 0 and a valid page, and those that
+// name May 1993 last must give exactly its bytes.
+TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
+    child_result plain;
+    const std::vector<uint8_t> may_1993 = page_of({"9305"}, plain);
+    ASSERT_EQ(plain.exit_status, 0) << plain.err;
+
+    const std::string zeros_then_month = std::string(longest_argument - 4, '0') + "9305";
+    std::vector<std::string> one_mebibyte;  // eight longest arguments of digits, May 1993 last
+    for (int i = 0; i < 7; ++i) one_mebibyte.push_back(std::string(longest_argument, static_cast<char>('1' + i)));
+    one_mebibyte.push_back(zeros_then_month);
+
+    std::vector<std::string> each_high_byte;
+    for (const char c : high_bytes()) each_high_byte.push_back(std::string(1, c));
+    std::vector<std::string> ten_thousand;
+    const std::vector<std::string> kinds{"0101", "x", "", "/?", "--word", "\xFF", "93-05", "1"};
+    for (size_t i = 0; i < 9999; ++i) ten_thousand.push_back(kinds[i % kinds.size()]);
+    ten_thousand.push_back("9305");
+
+    struct strange_case {
+        const char* what;
+        std::vector<std::string> arguments;
+        bool names_may_1993;
+    };
+    const std::vector<strange_case> cases{
+        {"a longest argument of digits", {zeros_then_month}, true},
+        {"1 MiB of digits in eight arguments", one_mebibyte, true},
+        {"a longest argument of nines, wrapping", {std::string(longest_argument, '9')}, false},
+        {"bytes 80h-FFh in one argument", {high_bytes()}, false},
+        {"bytes 80h-FFh each alone, then the month", [&] { auto a = each_high_byte; a.push_back("9305"); return a; }(), true},
+        {"the month with bytes 80h-FFh after it", {"9305" + high_bytes()}, true},
+        {"the month, then bytes 80h-FFh", {"9305", high_bytes()}, true},
+        {"10,000 arguments", ten_thousand, true},
+        {"an empty argument", {""}, false},
+        {"empty arguments around the month", {"", "9305", ""}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        child_result run;
+        const auto png = page_of(c.arguments, run);
+        EXPECT_EQ(run.exit_status, 0) << run.err.substr(0, 500);
+        EXPECT_EQ(run.err, "");
+        expect_page_png(png);
+        if (c.names_may_1993) {
+            EXPECT_TRUE(png == may_1993) << "not the page of May 1993";
+        }
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+// Unusable option values: a message naming the problem, status 2 and no file written, not even a
+// temporary one. Values refused before the page starts leave standard output empty too.
+TEST_F(HostileCommandLine, UnusableOptionValuesAreErrorsThatWriteNothing) {
+    const std::string file = path("page.png");
+    const std::string long_name = path(std::string(300, 'n') + ".png");
+    struct error_case {
+        std::vector<std::string> arguments;
+        std::string message;
+        bool before_page = true;
+    };
+    const std::vector<error_case> cases{
+        {{"--scale=0", "--output=" + file, "9305"}, "invalid scale '0'"},
+        {{"--scale=x", "--output=" + file, "9305"}, "invalid scale 'x'"},
+        {{"--scale=", "--output=" + file}, "invalid scale ''"},
+        {{"--scale=33", "--output=" + file}, "invalid scale '33'"},
+        {{"--scale=-1", "--output=" + file}, "invalid scale '-1'"},
+        {{"--scale=2x", "--output=" + file}, "invalid scale '2x'"},
+        {{"--scale=99999999999999999999", "--output=" + file}, "invalid scale '99999999999999999999'"},
+        {{"--scale", "--output=" + file}, "--scale needs a value"},
+        {{"--display=other", "9305"}, "unknown display 'other'"},
+        {{"--display=", "9305"}, "unknown display ''"},
+        {{"--display", "9305"}, "--display needs a value"},
+        {{"9305", "--output"}, "--output needs a file name"},
+        {{"--output", "", "9305"}, "--output needs a file name"},
+        {{"--output=" + long_name, "9305"}, "File name too long", false},
+        {{"--output=" + file, "--display=terminal"}, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        const child_result run = run_child(program, c.arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.starts_with("selk: ")) << run.err;
+        if (c.before_page) {
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+// A file where a directory should be: the error names the path and the file stays as it was.
+TEST_F(HostileCommandLine, AFileInPlaceOfADirectoryIsReportedAndKept) {
+    const std::string blocker = path("not-a-directory");
+    { std::ofstream(blocker) << "kept\n"; }
+    const child_result run = run_child(program, {"--output=" + blocker + "/page.png", "9305"});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.err.find("cannot write '" + blocker + "/page.png': Not a directory"), std::string::npos)
+        << run.err;
+    const auto bytes = testing::read_file(blocker);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "kept\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"not-a-directory"});
+}
+
+}  // namespace
+}  // namespace selk
