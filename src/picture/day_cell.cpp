@@ -27,6 +27,15 @@ int moon_column(float r, float f) {
 void clear_pixel(uint8_t* moon_row, int u) { moon_row[u / 8] &= clear_masks[static_cast<size_t>(u % 8)]; }
 void set_pixel(uint8_t* moon_row, int u) { moon_row[u / 8] |= set_masks[static_cast<size_t>(u % 8)]; }
 
+// Clears Moon columns first to last (none when first > last): whole bytes at once, the pixels
+// at the two ends with the clear masks.
+void clear_span(uint8_t* moon_row, int first, int last) {
+    int u = first;
+    for (; u <= last && u % 8 != 0; ++u) clear_pixel(moon_row, u);
+    for (; u + 7 <= last; u += 8) moon_row[u / 8] = 0;
+    for (; u <= last; ++u) clear_pixel(moon_row, u);
+}
+
 }  // namespace
 
 void draw_day_cell(int16_t x, int16_t y, int16_t day, const phase_shape& shape) {
@@ -42,9 +51,7 @@ void draw_day_cell(int16_t x, int16_t y, int16_t day, const phase_shape& shape) 
                   moon_texture[static_cast<std::size_t>(i)].end(), moon_row);
 
         const float r = radius_table[i];
-        const int dark_start = moon_column(r, shape.dark_from);
-        const int dark_end = moon_column(r, shape.dark_to);
-        for (int u = dark_start; u <= dark_end; ++u) clear_pixel(moon_row, u);
+        clear_span(moon_row, moon_column(r, shape.dark_from), moon_column(r, shape.dark_to));
         // The edge points are lit after the dark span, so one inside it still shows.
         set_pixel(moon_row, moon_column(r, shape.edge_left));
         set_pixel(moon_row, moon_column(r, shape.edge_right));

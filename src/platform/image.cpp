@@ -7,6 +7,7 @@
 #include "platform/image.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/screen.h"
 
@@ -40,6 +41,11 @@ void apply(uint8_t& target, unsigned data, unsigned mask, image_action action) {
 // `shift` pixels (0-7) into the first one; the last source byte is masked by `last_mask`.
 void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift,
                    unsigned last_mask, image_action action) {
+    // Whole bytes on byte boundaries, replaced: a plain copy (every day cell is put so).
+    if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
+        std::memcpy(row, source, static_cast<std::size_t>(row_bytes));
+        return;
+    }
     for (int i = 0; i < row_bytes; ++i) {
         const unsigned mask = (i == row_bytes - 1) ? last_mask : 0xFFu;
         const unsigned data = source[i];

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,22 +39,57 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flush_nothing(png_structp) {}
 
-// One row of 4-bit colour numbers, two pixels a byte, the left pixel in the high nibble.
-void pack_row(const selk_frame& frame, int y, std::vector<uint8_t>& row) {
-    const auto stride = static_cast<size_t>(frame.stride_bytes);
-    for (int byte = 0; byte < (frame.width_px + 7) / 8; ++byte) {
-        const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(byte);
-        const uint8_t p0 = frame.planes[0][at], p1 = frame.planes[1][at];
-        const uint8_t p2 = frame.planes[2][at], p3 = frame.planes[3][at];
-        for (int bit = 7; bit >= 1; bit -= 2) {
-            auto colour = [&](int b) {
-                return static_cast<uint8_t>(((p0 >> b) & 1) | ((p1 >> b) & 1) << 1 |
-                                            ((p2 >> b) & 1) << 2 | ((p3 >> b) & 1) << 3);
-            };
-            row[static_cast<size_t>(byte * 4 + (7 - bit) / 2)] =
-                static_cast<uint8_t>(colour(bit) << 4 | colour(bit - 1));
+// spread[b]: the 8 pixels of one plane byte as 4 output bytes of two 4-bit pixels each, the
+// left pixel in the high nibble, with the plane's bit at the bottom of its nibble; byte k of
+// the output is bits 8k to 8k + 7.
+constexpr std::array<uint32_t, 256> make_spread_table() {
+    std::array<uint32_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint32_t spread = 0;
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            if (((b >> (7 - pixel)) & 1u) == 0) continue;
+            const unsigned out_byte = pixel / 2;
+            const unsigned nibble_shift = pixel % 2 == 0 ? 4 : 0;
+            spread |= 1u << (8 * out_byte + nibble_shift);
         }
+        table[b] = spread;
     }
+    return table;
+}
+constexpr std::array<uint32_t, 256> spread = make_spread_table();
+
+// Four plane bytes as four output bytes of packed pixels.
+void pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t* out) {
+    const uint32_t pixels = spread[p0] | spread[p1] << 1 | spread[p2] << 2 | spread[p3] << 3;
+    for (unsigned k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>(pixels >> (8 * k));
+}
+
+uint64_t load_word(const uint8_t* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// One row of 4-bit colour numbers, two pixels a byte, the left pixel in the high nibble.
+// Most of a page is black: eight plane bytes that are zero in every plane become 32 zero bytes
+// at once.
+void pack_row(const selk_frame& frame, int y, std::vector<uint8_t>& row) {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.stride_bytes);
+    const uint8_t* p[4] = {frame.planes[0] + at, frame.planes[1] + at, frame.planes[2] + at,
+                           frame.planes[3] + at};
+    const int row_bytes = (frame.width_px + 7) / 8;
+    uint8_t* out = row.data();
+    int byte = 0;
+    for (; byte + 8 <= row_bytes; byte += 8, out += 32) {
+        if ((load_word(p[0] + byte) | load_word(p[1] + byte) | load_word(p[2] + byte) |
+             load_word(p[3] + byte)) == 0) {
+            std::fill_n(out, 32, uint8_t{0});
+            continue;
+        }
+        for (int k = 0; k < 8; ++k)
+            pack_byte(p[0][byte + k], p[1][byte + k], p[2][byte + k], p[3][byte + k], out + 4 * k);
+    }
+    for (; byte < row_bytes; ++byte, out += 4) pack_byte(p[0][byte], p[1][byte], p[2][byte], p[3][byte], out);
 }
 
 struct png_handle {
