@@ -24,8 +24,15 @@ int moon_column(float r, float f) {
     return moon_centre_column + static_cast<int>(static_cast<double>(r) * static_cast<double>(f));
 }
 
-void clear_pixel(uint8_t* moon_row, int u) { moon_row[u / 8] &= clear_masks[static_cast<size_t>(u % 8)]; }
-void set_pixel(uint8_t* moon_row, int u) { moon_row[u / 8] |= set_masks[static_cast<size_t>(u % 8)]; }
+// Moon columns are 0-55 here, so unsigned arithmetic finds their byte and mask.
+void clear_pixel(uint8_t* moon_row, int u) {
+    const auto column = static_cast<unsigned>(u);
+    moon_row[column / 8] &= clear_masks[column % 8];
+}
+void set_pixel(uint8_t* moon_row, int u) {
+    const auto column = static_cast<unsigned>(u);
+    moon_row[column / 8] |= set_masks[column % 8];
+}
 
 // Clears Moon columns first to last (none when first > last): whole bytes at once, the pixels
 // at the two ends with the clear masks.

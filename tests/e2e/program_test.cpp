@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -186,6 +187,24 @@ TEST_F(Program, AFailedWriteLeavesTheExistingFileAsItWas) {
     const auto bytes = testing::read_file(file);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old_content);
     EXPECT_EQ(files(), std::vector<std::string>{"page.png"});
+}
+
+TEST_F(Program, WritesThroughASymbolicLinkAndIntoAPipe) {
+    const std::string page = path("page.png"), link = path("link.png"), pipe = path("pipe");
+    { std::ofstream(page) << "old"; }
+    fs::create_symlink(page, link);
+    ASSERT_EQ(run_child(program, {"--output=" + link, "9305"}).exit_status, 0);
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    expect_png_is_page(page, 1993, 5);
+
+    // A reader drains the pipe into a file; the pipe must stay a pipe.
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const child_result run = run_child(
+        "/bin/sh", {"-c", "cat \"$1\" > \"$2\" & \"$0\" --output=\"$1\" 9305; status=$?; wait; exit $status",
+                    program, pipe, path("from-pipe.png")});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    expect_png_is_page(path("from-pipe.png"), 1993, 5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -136,6 +137,35 @@ mode_t default_file_mode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Writes all bytes to fd; false with errno set when a write fails (EIO for a write of nothing).
+bool write_all(int fd, const std::vector<uint8_t>& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool write_in_place(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || !write_all(fd, bytes)) {
+        error = describe_errno(path, errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    if (close(fd) != 0) {
+        error = describe_errno(path, errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const selk_display_ops* png_display() { return &png_ops; }
@@ -183,18 +213,26 @@ bool encode_frame_png(const selk_frame& frame, std::vector<uint8_t>& png_bytes, 
 bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     struct stat existing {};
     mode_t mode = default_file_mode();
+    std::string target = path;
     if (stat(path.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) {
             error = describe_errno(path, EISDIR);
             return false;
         }
+        // A pipe or a device takes the bytes as they come; it cannot be replaced by a rename.
+        if (!S_ISREG(existing.st_mode)) return write_in_place(path, bytes, error);
         mode = existing.st_mode & 07777;
+        // Through a symbolic link the file it names is replaced, and the link stays.
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
     }
 
     // The temporary file sits beside the target so that the rename never crosses file systems.
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary = directory + "." + name + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -207,14 +245,7 @@ bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& 
         error = describe_errno(path, error_number);
         return false;
     };
-
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : EIO);
-        written += static_cast<size_t>(n);
-    }
+    if (!write_all(fd, bytes)) return fail(errno);
     if (fchmod(fd, mode) != 0) return fail(errno);
     if (close(fd) != 0) {
         const int error_number = errno;
@@ -222,7 +253,7 @@ bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& 
         error = describe_errno(path, error_number);
         return false;
     }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
         const int error_number = errno;
         unlink(temporary.c_str());
         error = describe_errno(path, error_number);

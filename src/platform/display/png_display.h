@@ -17,6 +17,8 @@ bool encode_frame_png(const selk_frame& frame, std::vector<uint8_t>& png, std::s
 
 // Writes bytes to path atomically: a temporary file beside it, then a rename. On failure the
 // temporary file is removed, an existing file at path is left as it was, and the reason is given.
+// A symbolic link is followed (the file it names is replaced, the link stays); a pipe or a device
+// at path is written into as it is.
 bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes,
                            std::string& error);
 
