@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages selk needs when they are missing, then configures and builds.
 #   scripts/setup.sh run    what the program needs to build and show its page
-#   scripts/setup.sh test   that, plus what the tests, the sanitizer build and the benchmarks need
+#   scripts/setup.sh test   that, plus what the tests, the sanitizer build, the fuzzers and the
+#                           benchmarks need
+#   scripts/setup.sh bench  that, plus the tools bench/compare_tools.sh measures against
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 profile=${1:-run}
 packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shinonome
           libsdl2-dev libchafa-dev)
-if [[ $profile == test ]]; then
+if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xdotool x11-apps imagemagick tmux strace locales)
+             xvfb xdotool x11-apps imagemagick tmux strace)
+fi
+if [[ $profile == bench ]]; then
+  packages+=(hyperfine ncal pcal ghostscript valgrind time python3)
 fi
 
 missing=()
@@ -25,8 +30,9 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-tests=OFF; [[ $profile == test ]] && tests=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=$tests >/dev/null
+tests=ON; [[ $profile == run ]] && tests=OFF
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=$tests \
+      -DSELK_BUILD_BENCHMARKS=$tests >/dev/null
 cmake --build build -j "$jobs"
 if [[ $profile == test ]]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELK_SANITIZE=ON >/dev/null
