@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 #include "support/child_process.h"
 #include "support/png_image.h"
+#include "support/scratch_directory.h"
 #include "support/screen_capture.h"
 
 #include <gtest/gtest.h>
@@ -29,26 +30,7 @@ const std::string mode_change = "\x1B[>1h\x1B[>3l";
 const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
 const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
 
-class Program : public ::testing::Test {
-protected:
-    fs::path directory;
-
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("selk-e2e-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
-
-    std::string path(const std::string& name) const { return (directory / name).string(); }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-        return names;
-    }
-};
+class Program : public testing::scratch_directory_test {};
 
 // The screen the page shows, drawn in this process and caught at the key wait.
 testing::captured_screen reference_page(int16_t year, int16_t month) {

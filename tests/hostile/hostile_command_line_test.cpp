@@ -2,6 +2,7 @@
 // show their month; unusable option values end with a message, status 2 and no file at all.
 #include "support/child_process.h"
 #include "support/png_image.h"
+#include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,8 @@ const std::string program = SELK_PROGRAM;
 // The longest single argument Linux passes (MAX_ARG_STRLEN is 128 KiB, NUL included).
 constexpr size_t longest_argument = 128 * 1024 - 1;
 
-class HostileCommandLine : public ::testing::Test {
+class HostileCommandLine : public testing::scratch_directory_test {
 protected:
-    fs::path directory;
-
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("selk-hostile-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
-
-    std::string path(const std::string& name) const { return (directory / name).string(); }
-
-    // Every name in the directory, hidden temporary files included.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-        return names;
-    }
-
     // Runs the program with --output=FILE first and returns the PNG it wrote (empty if none).
     std::vector<uint8_t> page_of(const std::vector<std::string>& arguments, child_result& run) const {
         const std::string file = path("page.png");
