@@ -6,6 +6,8 @@
 
 #include "platform/console.h"
 
+#include "platform/shift_jis.h"
+
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -162,10 +164,6 @@ locale_converter& converter() {
     return instance;
 }
 
-// True for the first byte of a Shift-JIS double-byte character.
-constexpr bool is_lead_byte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 }  // namespace
 
@@ -205,7 +203,7 @@ std::string shift_jis_to_locale(std::string_view text) {
             out.push_back(text[i++]);
             continue;
         }
-        const std::size_t length = is_lead_byte(byte) && i + 1 < text.size() ? 2 : 1;
+        const std::size_t length = is_shift_jis_lead_byte(byte) && i + 1 < text.size() ? 2 : 1;
         converter().convert(text.substr(i, length), out);
         i += length;
     }

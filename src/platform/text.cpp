@@ -13,6 +13,7 @@
 
 #include "platform/font_rom.h"
 #include "platform/screen.h"
+#include "platform/shift_jis.h"
 
 namespace selk {
 
@@ -21,10 +22,6 @@ namespace {
 constexpr int cell_width_px = 8;
 constexpr int cell_height_px = 16;
 
-// True for the first byte of a Shift-JIS double-byte character.
-constexpr bool is_lead_byte(uint8_t byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // The JIS X 0208 code of a Shift-JIS pair. An invalid trail byte gives 0, and a lead byte beyond
 // the JIS rows a code whose bytes lie outside 21h-7Eh; the font has no pattern for either.
@@ -94,7 +91,7 @@ void write_text(std::string_view text) {
             screen.text_column = 1;
         } else if (byte == '\r') {
             screen.text_column = 1;
-        } else if (is_lead_byte(byte)) {
+        } else if (is_shift_jis_lead_byte(byte)) {
             if (i >= text.size() || text[i] == '\0') return;  // a lone lead byte ends the text
             const auto trail = static_cast<uint8_t>(text[i]);
             ++i;
