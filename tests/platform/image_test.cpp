@@ -75,31 +75,36 @@ TEST_F(PutImage, EveryActionAtAlignedAndUnalignedPositions) {
         viewport_rect viewport;
         int16_t x, y;  // relative to the viewport origin
     };
-    const placement placements[] = {
-        {"left edge", {0, 0, 639, 399}, 0, 0},
-        {"aligned", {0, 0, 639, 399}, 8, 3},
-        {"unaligned", {0, 0, 639, 399}, 13, 17},
-        {"right and bottom edge", {0, 0, 639, 399}, 639 - block_width + 1, 399 - block_height + 1},
-        {"viewport origin", {101, 50, 300, 200}, 6, 9},  // screen x 107: 3 pixels into a byte
-        {"exactly fills the viewport", {203, 7, 203 + block_width - 1, 7 + block_height - 1}, 0, 0},
-    };
-    const std::vector<uint8_t> block = make_block(block_width, block_height);
-    for (const placement& at : placements) {
-        for (int16_t code = 0; code <= 4; ++code) {
-            SCOPED_TRACE(testing::Message() << at.name << ", action code " << code);
-            test::paint_screen(test::background_colour);
-            screen.viewport = at.viewport;
-            const int left = at.viewport.x1 + at.x;
-            const int top = at.viewport.y1 + at.y;
-            test::colour_map expected = test::screen_colours();
-            for (int r = 0; r < block_height; ++r)
-                for (int c = 0; c < block_width; ++c) {
-                    uint8_t& pixel =
-                        expected[static_cast<std::size_t>((top + r) * screen_width_px + left + c)];
-                    pixel = expected_colour(code, pixel, block_colour(c, r));
-                }
-            EXPECT_TRUE(put_image(at.x, at.y, block, code));
-            EXPECT_TRUE(test::screen_matches(expected));
+    // 13 pixels leave three spare bits in each plane row; 16 fill whole bytes, which an aligned
+    // replace copies as they are.
+    for (const int width : {block_width, 16}) {
+        const auto w = static_cast<int16_t>(width);
+        const placement placements[] = {
+            {"left edge", {0, 0, 639, 399}, 0, 0},
+            {"aligned", {0, 0, 639, 399}, 8, 3},
+            {"unaligned", {0, 0, 639, 399}, 13, 17},
+            {"right and bottom edge", {0, 0, 639, 399}, static_cast<int16_t>(639 - w + 1), 399 - block_height + 1},
+            {"viewport origin", {101, 50, 300, 200}, 6, 9},  // screen x 107: 3 pixels into a byte
+            {"exactly fills the viewport", {203, 7, static_cast<int16_t>(203 + w - 1), 7 + block_height - 1}, 0, 0},
+        };
+        const std::vector<uint8_t> block = make_block(width, block_height);
+        for (const placement& at : placements) {
+            for (int16_t code = 0; code <= 4; ++code) {
+                SCOPED_TRACE(testing::Message() << "width " << width << ", " << at.name << ", action code " << code);
+                test::paint_screen(test::background_colour);
+                screen.viewport = at.viewport;
+                const int left = at.viewport.x1 + at.x;
+                const int top = at.viewport.y1 + at.y;
+                test::colour_map expected = test::screen_colours();
+                for (int r = 0; r < block_height; ++r)
+                    for (int c = 0; c < width; ++c) {
+                        uint8_t& pixel =
+                            expected[static_cast<std::size_t>((top + r) * screen_width_px + left + c)];
+                        pixel = expected_colour(code, pixel, block_colour(c, r));
+                    }
+                EXPECT_TRUE(put_image(at.x, at.y, block, code));
+                EXPECT_TRUE(test::screen_matches(expected));
+            }
         }
     }
 }
