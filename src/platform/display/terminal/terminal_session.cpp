@@ -12,9 +12,6 @@
 namespace selk::terminal {
 namespace {
 
-// The signals caught while the session is up, in the order of previous_actions.
-constexpr std::array<int, 5> caught_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP};
-
 constexpr std::string_view enter_screen = "\033[?1049h\033[?25l";           // alternate, no cursor
 constexpr std::string_view leave_screen = "\033[0m\033[?25h\033[?1049l";    // attributes, cursor, main
 
@@ -47,32 +44,15 @@ void install_handlers(terminal_session& session)
     resize_seen = 0;
     suspend_seen = 0;
     wake_fd = session.wake_pipe[1];
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (const int number : caught_signals) {
-        sigaddset(&action.sa_mask, number);
-    }
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < caught_signals.size(); ++i) {
-        sigaction(caught_signals[i], &action, &session.previous_actions[i]);
-        // A signal the program was started ignoring (nohup, a background job) stays ignored.
-        if (session.previous_actions[i].sa_handler == SIG_IGN) {
-            sigaction(caught_signals[i], &session.previous_actions[i], nullptr);
-        }
-    }
-    session.handlers_installed = true;
+    hold_signals(session.signals, on_signal, SA_RESTART);
 }
 
 void restore_handlers(terminal_session& session)
 {
-    if (!session.handlers_installed) {
+    if (!session.signals.installed) {
         return;
     }
-    for (size_t i = 0; i < caught_signals.size(); ++i) {
-        sigaction(caught_signals[i], &session.previous_actions[i], nullptr);
-    }
-    session.handlers_installed = false;
+    release_signals(session.signals);
     wake_fd = -1;
 }
 

@@ -7,6 +7,7 @@
 // only record the signal, so a signal at any moment leaves the terminal for end_session.
 #pragma once
 
+#include "platform/display/signal_handlers.h"
 #include "platform/display/terminal/terminal_layout.h"
 
 #include <termios.h>
@@ -21,8 +22,8 @@ namespace selk::terminal {
 struct terminal_session {
     int tty_fd = -1;
     std::array<int, 2> wake_pipe = {-1, -1};  // the handlers write a byte to [1]
-    bool handlers_installed = false;
-    std::array<struct sigaction, 5> previous_actions{};
+    // SIGINT, SIGTERM and SIGHUP end the wait; SIGWINCH redraws; SIGTSTP suspends.
+    held_signals<5> signals{{SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}};
     bool modes_changed = false;
     struct termios saved_modes {};
     bool screen_entered = false;

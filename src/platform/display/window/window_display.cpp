@@ -7,6 +7,7 @@
 // and SIGHUP are caught here (SDL's own handlers are turned off) and end the key wait with the
 // signal's number; close() puts the previous handlers back.
 #include "platform/display/display.h"
+#include "platform/display/signal_handlers.h"
 #include "platform/display/window/window_scale.h"
 
 #include <SDL.h>
@@ -38,8 +39,7 @@ void on_signal(int number)
 
 struct window_state {
     SDL_Window* window = nullptr;
-    std::array<struct sigaction, caught_signals.size()> previous_actions{};
-    bool handlers_installed = false;
+    held_signals<caught_signals.size()> signals{caught_signals};
     bool video_started = false;
     pixel_size frame_size{0, 0};
     std::vector<Uint32> frame_rgb;     // the frame at scale 1, 0x00RRGGBB
@@ -59,25 +59,12 @@ void set_error(char* error, size_t error_size, const char* format, Args... args)
 void install_signal_handlers(window_state& state)
 {
     pending_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (size_t i = 0; i < caught_signals.size(); ++i) {
-        sigaction(caught_signals[i], &action, &state.previous_actions[i]);
-    }
-    state.handlers_installed = true;
+    hold_signals(state.signals, on_signal, 0);
 }
 
 void restore_signal_handlers(window_state& state)
 {
-    if (!state.handlers_installed) {
-        return;
-    }
-    for (size_t i = 0; i < caught_signals.size(); ++i) {
-        sigaction(caught_signals[i], &state.previous_actions[i], nullptr);
-    }
-    state.handlers_installed = false;
+    release_signals(state.signals);
 }
 
 // Frees everything open() and present() made and restores the signal handlers; safe to call
