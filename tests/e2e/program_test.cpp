@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 #include "support/child_process.h"
 #include "support/png_image.h"
+#include "support/screen_png.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
 
@@ -47,14 +48,8 @@ void expect_png_is_page(const std::string& file, int16_t year, int16_t month) {
     testing::indexed_image image;
     std::string error;
     ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
-    EXPECT_EQ(image.width, 640);
-    EXPECT_EQ(image.height, 400);
-    EXPECT_EQ(image.bit_depth, 4);
-    ASSERT_EQ(image.palette.size(), 16u);
     set_display_mode(graphics_mode_640x400x16);
-    const auto palette = palette_rgb8();
-    for (size_t c = 0; c < 16; ++c)
-        EXPECT_EQ(image.palette[c], (std::array<uint8_t, 3>{palette[c].red, palette[c].green, palette[c].blue})) << c;
+    testing::expect_screen_png_format(image, palette_rgb8());
     EXPECT_EQ(image.palette[7], (std::array<uint8_t, 3>{255, 255, 255}));
     EXPECT_EQ(image.palette[0], (std::array<uint8_t, 3>{0, 0, 0}));
 

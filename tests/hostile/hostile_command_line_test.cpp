@@ -2,6 +2,7 @@
 // show their month; unusable option values end with a message, status 2 and no file at all.
 #include "support/child_process.h"
 #include "support/png_image.h"
+#include "support/screen_png.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,8 @@ void expect_page_png(const std::vector<uint8_t>& bytes) {
     testing::indexed_image image;
     std::string error;
     ASSERT_TRUE(testing::decode_indexed_png(bytes, image, error)) << error;
-    EXPECT_EQ(image.width, 640);
-    EXPECT_EQ(image.height, 400);
-    EXPECT_EQ(image.bit_depth, 4);
-    EXPECT_EQ(image.palette.size(), 16u);
+    set_display_mode(graphics_mode_640x400x16);
+    testing::expect_screen_png_format(image, palette_rgb8());
 }
 
 std::string high_bytes() {

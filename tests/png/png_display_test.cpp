@@ -5,6 +5,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/png_image.h"
+#include "support/screen_png.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,7 @@ TEST(PngDisplay, DecodesToTheEmulatedPlanesExactly) {
 
     testing::indexed_image image;
     ASSERT_TRUE(testing::decode_indexed_png(png, image, error)) << error;
-    EXPECT_EQ(image.width, 640);
-    EXPECT_EQ(image.height, 400);
-    EXPECT_EQ(image.bit_depth, 4);
-    ASSERT_EQ(image.palette.size(), 16u);
-    const auto palette = palette_rgb8();
-    for (size_t c = 0; c < 16; ++c)
-        EXPECT_EQ(image.palette[c], (std::array<uint8_t, 3>{palette[c].red, palette[c].green, palette[c].blue}));
+    testing::expect_screen_png_format(image, palette_rgb8());
     std::vector<int> seen(16);
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x) {
