@@ -23,14 +23,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Runs the command every 0.1 s until it succeeds or the seconds run out; returns its last status.
+# Runs the command every 10 ms until it succeeds or the seconds run out; returns its last status.
 wait_until() {
     local seconds=$1; shift
-    local tries=$((seconds * 10))
+    local tries=$((seconds * 100))
     while ! "$@"; do
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
+        sleep 0.01
     done
 }
 

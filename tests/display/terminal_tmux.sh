@@ -13,27 +13,13 @@ mode=$1 program=$(realpath "$2")
 need tmux
 [ -f "$(dirname "$program")/modules/selk-terminal.so" ] || skip "selk-terminal.so is not built"
 
-tmux_socket="selk-test-$$"
-tmux_() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
-
-# What runs in the pane: the terminal's modes before and after, a line on the main screen that
-# must come back, and the program's status. The program's pid is written before it starts.
-cat >"$work/pane.sh" <<'PANE'
-cd "$1"; shift
-trap ':' INT            # the pane's shell outlives a Ctrl-C meant for the program
-stty -g >before
-echo SELK-MAIN-SCREEN
-sh -c 'echo $$ >pid; exec "$@"' program "$@"
-echo $? >status.new; mv status.new status
-stty -g >after
-exec sleep 600
-PANE
+pane_session=selk
+. "$(dirname "$0")/tmux_pane.sh"
 
 # Counts the pane's cells that are not blank.
 filled_cells() { tmux_ capture-pane -p -t selk | tr -d ' \n' | wc -m; }
 # Counts the colour and attribute changes on the pane (blocks of colour drawn as spaces).
 colour_changes() { tmux_ capture-pane -p -e -t selk | grep -o $'\e\\[[0-9;]*m' | wc -l; }
-pane_flag() { tmux_ display-message -p -t selk "#{$1}"; }
 # True when the pane shows a picture: many symbols (the Moon's shapes) or many colours.
 drawn() { [ "$(filled_cells)" -gt 400 ] || [ "$(colour_changes)" -gt 400 ]; }
 
@@ -41,10 +27,7 @@ drawn() { [ "$(filled_cells)" -gt 400 ] || [ "$(colour_changes)" -gt 400 ]; }
 # action, and checks the status and that the terminal is back as it was.
 run_case() {
     local name=$1 action=$2 expected=$3; shift 3
-    rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
-    tmux_ new-session -d -s selk -x 160 -y 50 \
-        env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@" ||
-        fail "$name: cannot start tmux"
+    start_pane 160 50 "$@" || fail "$name: cannot start tmux"
     wait_until 10 test -s "$work/pid" || fail "$name: the program did not start"
     if [ "$action" != none ]; then
         wait_until 10 drawn || fail "$name: the page was not drawn ($(filled_cells) cells, $(colour_changes) colours)"
@@ -61,15 +44,7 @@ run_case() {
         tmux_ send-keys -t selk Escape ;;  # a key that sends several bytes
     SIG*) kill -s "${action#SIG}" "$(cat "$work/pid")" ;;
     esac
-    wait_until 10 test -s "$work/status" || fail "$name: the program did not end"
-    local status; status=$(cat "$work/status")
-    [ "$status" = "$expected" ] || fail "$name: status $status, expected $expected"
-    wait_until 5 test -s "$work/after" || fail "$name: the pane did not go on"
-    cmp -s "$work/before" "$work/after" ||
-        fail "$name: terminal modes changed: $(cat "$work/before") -> $(cat "$work/after")"
-    [ "$(pane_flag alternate_on)" = 0 ] || fail "$name: left on the alternate screen"
-    [ "$(pane_flag cursor_flag)" = 1 ] || fail "$name: the cursor is still hidden"
-    tmux_ capture-pane -p -t selk | grep -q SELK-MAIN-SCREEN || fail "$name: the main screen is lost"
+    expect_terminal_restored "$name" "$expected"
     [ "$(filled_cells)" -lt 100 ] && [ "$(colour_changes)" -lt 20 ] ||
         fail "$name: the page is left on the screen"
     tmux_ kill-session -t selk
