@@ -95,8 +95,10 @@ bool render_into_cell(FT_Face face, FT_UInt index, int ascent_px, cell_format fm
 // The font's ascent in pixels at its selected strike.
 int ascent_px(FT_Face face) { return static_cast<int>(face->size->metrics.ascender / 64); }
 
-// Fills the 256 half-width cells from the font. Returns the number of glyphs placed, or -1.
-int read_half_width(const char* path, std::vector<uint8_t>& table) {
+// Renders every glyph of the font at `path` into the cell that `cell_of(code)` gives, skipping
+// codes it gives nullptr for. Returns the number of glyphs placed, or -1.
+template <typename CellOf>
+int read_font(const char* path, cell_format fmt, CellOf cell_of) {
     font_face font;
     if (!open_font(path, font)) return -1;
     const int ascent = ascent_px(font.face);
@@ -104,10 +106,10 @@ int read_half_width(const char* path, std::vector<uint8_t>& table) {
     FT_UInt index = 0;
     for (FT_ULong code = FT_Get_First_Char(font.face, &index); index != 0;
          code = FT_Get_Next_Char(font.face, code, &index)) {
-        if (code >= data::half_width_codes) continue;
-        uint8_t* cell = table.data() + code * data::half_width_bytes;
-        if (!render_into_cell(font.face, index, ascent, half_width_cell, cell)) {
-            std::fprintf(stderr, "font_rom_gen: cannot render code %02lXh of %s\n", code, path);
+        uint8_t* cell = cell_of(code);
+        if (cell == nullptr) continue;
+        if (!render_into_cell(font.face, index, ascent, fmt, cell)) {
+            std::fprintf(stderr, "font_rom_gen: cannot render code %lXh of %s\n", code, path);
             return -1;
         }
         ++placed;
@@ -115,28 +117,24 @@ int read_half_width(const char* path, std::vector<uint8_t>& table) {
     return placed;
 }
 
+// Fills the 256 half-width cells from the font. Returns the number of glyphs placed, or -1.
+int read_half_width(const char* path, std::vector<uint8_t>& table) {
+    return read_font(path, half_width_cell, [&](FT_ULong code) -> uint8_t* {
+        if (code >= data::half_width_codes) return nullptr;
+        return table.data() + code * data::half_width_bytes;
+    });
+}
+
 // Fills the 94 x 94 JIS cells and their presence flags. Returns the glyphs placed, or -1.
 int read_jis(const char* path, std::vector<uint8_t>& table, std::vector<uint8_t>& present) {
-    font_face font;
-    if (!open_font(path, font)) return -1;
-    const int ascent = ascent_px(font.face);
-    int placed = 0;
-    FT_UInt index = 0;
-    for (FT_ULong code = FT_Get_First_Char(font.face, &index); index != 0;
-         code = FT_Get_Next_Char(font.face, code, &index)) {
+    return read_font(path, jis_cell, [&](FT_ULong code) -> uint8_t* {
         const FT_ULong row = code >> 8;
         const FT_ULong col = code & 0xFF;
-        if (row < 0x21 || row > 0x7E || col < 0x21 || col > 0x7E) continue;
+        if (row < 0x21 || row > 0x7E || col < 0x21 || col > 0x7E) return nullptr;
         const std::size_t slot = (row - 0x21) * data::jis_side + (col - 0x21);
-        if (!render_into_cell(font.face, index, ascent, jis_cell,
-                              table.data() + slot * data::jis_bytes)) {
-            std::fprintf(stderr, "font_rom_gen: cannot render code %04lXh of %s\n", code, path);
-            return -1;
-        }
         present[slot] = 1;
-        ++placed;
-    }
-    return placed;
+        return table.data() + slot * data::jis_bytes;
+    });
 }
 
 // True when the cell holds any ink.
