@@ -1,6 +1,5 @@
 // The PNG encoding of one finished screen: the page of May 1993 as the key wait sees it.
-#include "driver/display_choice.h"
-#include "driver/month_selection.h"
+#include "platform/display/screen_frame.h"
 #include "picture/calendar_page.h"
 #include "platform/display/png_display.h"
 #include "platform/keyboard.h"
@@ -20,12 +19,13 @@ struct page_copy {
     selk_frame frame{};
 };
 
-void copy_at_key_wait(void* context) {
+selk::key_wait_result copy_at_key_wait(void* context) {
     auto& copy = *static_cast<page_copy*>(context);
     copy.frame = selk::frame_of_screen();
     copy.planes = selk::screen.planes;
     for (int p = 0; p < selk::plane_count; ++p)
         copy.frame.planes[p] = copy.planes[static_cast<size_t>(p)].data();
+    return {};
 }
 
 // Draws the page of May 1993 once and returns its frame.
@@ -33,11 +33,12 @@ const selk_frame& page_frame() {
     static page_copy copy;
     static bool drawn = false;
     if (!drawn) {
-        selk::calendar_year = 1993;
-        selk::calendar_month = 5;
-        selk::set_key_wait_handler(copy_at_key_wait, &copy);
-        selk::draw_calendar_page();
-        selk::set_key_wait_handler(nullptr, nullptr);
+        selk::page_record page{};
+        page.calendar_year = 1993;
+        page.calendar_month = 5;
+        selk::set_key_wait_service(copy_at_key_wait, &copy);
+        selk::draw_calendar_page(page);
+        selk::set_key_wait_service(nullptr, nullptr);
         drawn = true;
     }
     return copy.frame;

@@ -3,8 +3,7 @@
 #include "platform/console.h"
 #include "platform/display/module_loader.h"
 #include "platform/display/png_display.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/display/screen_frame.h"
 
 #include <array>
 #include <csignal>
@@ -41,32 +40,6 @@ bool try_module(std::string_view name, const selk_display_request& request, acti
     return ops != nullptr && try_open(ops, request, display, error);
 }
 
-void wait_on_display(void* context) {
-    auto& display = *static_cast<active_display*>(context);
-    if (display.ops == nullptr) return;
-    console_flush();
-    std::array<char, error_text_size> reason{};
-    const selk_frame frame = frame_of_screen();
-    if (display.ops->present(display.handle, &frame, reason.data(), reason.size()) != 0) {
-        display.failure = reason.data();
-        close_display(display);
-        return;
-    }
-    const int result = display.ops->wait_for_key(display.handle, reason.data(), reason.size());
-    if (result == SELK_WAIT_FAILED) display.failure = reason.data();
-    close_display(display);
-    if (result > 0) {
-        // Interrupted: the display is put back; end as the signal would have ended us.
-        std::signal(result, SIG_DFL);
-        sigset_t only_this;
-        sigemptyset(&only_this);
-        sigaddset(&only_this, result);
-        sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
-        std::raise(result);
-        _exit(128 + result);
-    }
-}
-
 }  // namespace
 
 bool open_display(const command_line& options, const std::string& title, active_display& display,
@@ -93,22 +66,41 @@ bool open_display(const command_line& options, const std::string& title, active_
     return false;
 }
 
-selk_frame frame_of_screen() {
-    selk_frame frame{};
-    frame.width_px = screen_width_px;
-    frame.height_px = screen_height_px;
-    frame.stride_bytes = plane_stride_bytes;
-    for (int p = 0; p < plane_count; ++p) frame.planes[p] = screen.planes[static_cast<size_t>(p)].data();
-    const auto palette = palette_rgb8();
-    for (size_t c = 0; c < palette.size(); ++c) {
-        frame.palette[c][0] = palette[c].red;
-        frame.palette[c][1] = palette[c].green;
-        frame.palette[c][2] = palette[c].blue;
+key_wait_result show_and_wait(active_display& display, const std::string& title) {
+    if (display.ops == nullptr) return {key_wait_end::failed, 0, 0};
+    console_flush();
+    std::array<char, error_text_size> reason{};
+    const selk_frame frame = frame_of_screen();
+    const int shown = display.ops->present(display.handle, &frame, title.c_str(), reason.data(),
+                                           reason.size());
+    if (shown > 0) return {key_wait_end::signal, 0, shown};
+    if (shown < 0) {
+        display.failure = reason.data();
+        return {key_wait_end::failed, 0, 0};
     }
-    return frame;
+    const selk_wait wait = display.ops->wait_for_key(display.handle, reason.data(), reason.size());
+    switch (wait.kind) {
+        case SELK_WAIT_KEY:
+            return {key_wait_end::key, wait.key, 0};
+        case SELK_WAIT_CLOSED:
+            return {key_wait_end::closed, 0, 0};
+        case SELK_WAIT_SIGNAL:
+            return {key_wait_end::signal, 0, wait.signal_number};
+        default:
+            display.failure = reason.data();
+            return {key_wait_end::failed, 0, 0};
+    }
 }
 
-void install_key_wait(active_display& display) { set_key_wait_handler(wait_on_display, &display); }
+void end_by_signal(int signal_number) {
+    std::signal(signal_number, SIG_DFL);
+    sigset_t only_this;
+    sigemptyset(&only_this);
+    sigaddset(&only_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
+    std::raise(signal_number);
+    _exit(128 + signal_number);
+}
 
 void close_display(active_display& display) {
     if (display.ops != nullptr && display.handle != nullptr) display.ops->close(display.handle);

@@ -4,6 +4,7 @@
 
 #include "driver/options.h"
 #include "platform/display/display.h"
+#include "platform/keyboard.h"
 
 #include <string>
 
@@ -21,14 +22,14 @@ struct active_display {
 bool open_display(const command_line& options, const std::string& title, active_display& display,
                   std::string& error);
 
-// Installs the key wait: present the screen, wait for a key, close. A signal during the wait
-// closes the display, then ends the program as that signal would.
-void install_key_wait(active_display& display);
+// Shows the finished screen on the display under the title and waits there; says what ended
+// the wait. When showing fails, the reason is kept in display.failure.
+key_wait_result show_and_wait(active_display& display, const std::string& title);
 
 void close_display(active_display& display);
 
-// The emulated screen as a frame for a back end: its four planes and the palette in 8-bit.
-selk_frame frame_of_screen();
+// Ends the program as the signal would have (its default action, so the shell sees 128 + N).
+[[noreturn]] void end_by_signal(int signal_number);
 
 // "selk — May 1993", or "selk — 2000/0" for a month outside 1-12.
 std::string window_title(int year, int month);

@@ -68,17 +68,32 @@ int selk_main(int argc, const char* const* argv) {
     choose_month(arguments);
     calendar_year = apply_year_window(calendar_year);
 
+    page_record page{};
+    page.calendar_year = calendar_year;
+    page.calendar_month = calendar_month;
+    const std::string title = window_title(page.calendar_year, page.calendar_month);
+
     active_display display;
     std::string error;
-    if (!open_display(options, window_title(calendar_year, calendar_month), display, error)) {
+    if (!open_display(options, title, display, error)) {
         print_to(stderr, "selk: " + error + "\n");
         return exit_usage_or_display_error;
     }
-    install_key_wait(display);
-    const int status = draw_calendar_page();
-    set_key_wait_handler(nullptr, nullptr);
+    struct wait_context {
+        active_display& display;
+        const std::string& title;
+    } context{display, title};
+    set_key_wait_service(
+        [](void* opaque) {
+            auto& at = *static_cast<wait_context*>(opaque);
+            return show_and_wait(at.display, at.title);
+        },
+        &context);
+    const int status = draw_calendar_page(page);
+    set_key_wait_service(nullptr, nullptr);
     close_display(display);
     console_flush();
+    if (page.key_wait.end == key_wait_end::signal) end_by_signal(page.key_wait.signal_number);
     if (!display.failure.empty()) {
         print_to(stderr, "selk: " + display.failure + "\n");
         return exit_usage_or_display_error;

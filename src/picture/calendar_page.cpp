@@ -1,28 +1,20 @@
 #include "picture/calendar_page.h"
 
 #include "calendar/day_number.h"
-#include "driver/month_selection.h"
 #include "ephemeris/phase_shape.h"
 #include "picture/day_cell.h"
 #include "picture/digit_glyphs.h"
-#include "picture/page_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace selk {
-
-int16_t plane_fill_count = 0;
-int16_t cell_row_gap = 0;
-int16_t zone_offset = 0;
-uint8_t* cell_image_buffer = nullptr;
-uint8_t* glyph_store = nullptr;
-float* radius_table = nullptr;
 
 namespace {
 
@@ -44,14 +36,14 @@ constexpr int16_t days_per_week = 7;
 
 int16_t cell_x(int16_t column) { return static_cast<int16_t>(column_pitch * column + grid_left); }
 
-int16_t cell_y(int16_t row) {
-    return static_cast<int16_t>((moon_size + cell_row_gap) * row + grid_top);
+int16_t cell_y(const page_record& page, int16_t row) {
+    return static_cast<int16_t>((moon_size + page.cell_row_gap) * row + grid_top);
 }
 
-void enter_graphics() {
+void enter_graphics(page_record& page) {
     set_display_mode(graphics_mode_640x400x16);
-    cell_row_gap = 4;
-    plane_fill_count = 3;
+    page.cell_row_gap = 4;
+    page.plane_fill_count = 3;
 }
 
 void leave_graphics() {
@@ -59,41 +51,56 @@ void leave_graphics() {
     console_print("\x1B[>1l");
 }
 
-void build_radius_table() {
+void build_radius_table(page_record& page) {
     for (int16_t i = 0; i < moon_size; ++i) {
         const auto product = static_cast<int16_t>((moon_size - i - 1) * i);
-        radius_table[i] = static_cast<float>(std::sqrt(static_cast<double>(product)));
+        page.radius_table[i] = static_cast<float>(std::sqrt(static_cast<double>(product)));
     }
 }
 
-int draw_calendar_page() {
-    enter_graphics();
+bool prepare_page(page_record& page) {
+    enter_graphics(page);
     display_config config{};
     get_display_config(config);
     set_viewport(0, 0, static_cast<int16_t>(config.width_px - 1),
                  static_cast<int16_t>(config.height_px - 1));
 
-    // All three are asked for before any is looked at; they are kept until the process ends.
-    cell_image_buffer = allocate_far_block(cell_image_buffer_bytes, 1);
-    glyph_store = allocate_far_block(glyph_count, glyph_bytes);
-    radius_table = reinterpret_cast<float*>(allocate_near_block(radius_table_bytes));
-    if (cell_image_buffer == nullptr || glyph_store == nullptr || radius_table == nullptr) {
-        leave_graphics();
-        console_print(memory_shortage_message);
-        return page_status_no_memory;
+    if (page.cell_image_buffer != nullptr && page.glyph_store != nullptr &&
+        page.radius_table != nullptr) {
+        // A later page of the same run: its areas are cleared as fresh far blocks would be.
+        std::fill_n(page.cell_image_buffer, cell_image_buffer_bytes, uint8_t{0});
+        std::fill_n(page.glyph_store, glyph_count * glyph_bytes, uint8_t{0});
+    } else {
+        // All three are asked for before any is looked at; they are kept until the process ends.
+        page.cell_image_buffer = allocate_far_block(cell_image_buffer_bytes, 1);
+        page.glyph_store = allocate_far_block(glyph_count, glyph_bytes);
+        page.radius_table = reinterpret_cast<float*>(allocate_near_block(radius_table_bytes));
+        if (page.cell_image_buffer == nullptr || page.glyph_store == nullptr ||
+            page.radius_table == nullptr) {
+            leave_graphics();
+            console_print(memory_shortage_message);
+            return false;
+        }
     }
 
-    load_digit_glyphs(glyph_store);
-    build_radius_table();
-    zone_offset = 9;
+    load_digit_glyphs(page.glyph_store);
+    build_radius_table(page);
+    page.zone_offset = 9;
+    return true;
+}
 
-    const int32_t length = month_length(calendar_year, calendar_month);
-    int16_t column = first_weekday(calendar_year, calendar_month);
+int draw_calendar_page(page_record& page) {
+    if (!prepare_page(page)) return page_status_no_memory;
+
+    const int16_t year = page.calendar_year;
+    const int16_t month = page.calendar_month;
+    const int32_t length = month_length(year, month);
+    int16_t column = first_weekday(year, month);
     int16_t row = 0;
 
     std::array<char, 32> heading{};
     set_text_position(heading_row, heading_column);
-    format_text(heading, heading_format, {calendar_year, calendar_month});
+    format_text(heading, heading_format, {year, month});
     write_text(heading.data());
     set_text_position(weekday_row, weekday_column);
     write_text(weekday_names);
@@ -101,17 +108,19 @@ int draw_calendar_page() {
     phase_shape shape{};
     for (int16_t day = 1; day <= length; ++day) {
         const int16_t x = cell_x(column);
-        const int16_t y = cell_y(row);
-        compute_phase_shape(calendar_year, calendar_month, day,
-                            static_cast<int16_t>(evening_hour - zone_offset), 0, 0, shape);
-        draw_day_cell(x, y, day, shape);
+        const int16_t y = cell_y(page, row);
+        compute_phase_shape(year, month, day, static_cast<int16_t>(evening_hour - page.zone_offset),
+                            0, 0, shape);
+        draw_day_cell(page, x, y, day, shape);
         if (++column == days_per_week) {
             column = 0;
             ++row;
         }
     }
 
-    read_key();
+    page.key_wait = read_key();
+    // A break at the key wait ends the program where it stands, the screen as it is.
+    if (page.key_wait.end == key_wait_end::signal) return page_status_shown;
     leave_graphics();
     return page_status_shown;
 }

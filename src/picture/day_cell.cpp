@@ -2,7 +2,6 @@
 
 #include "picture/digit_glyphs.h"
 #include "picture/moon_texture.h"
-#include "picture/page_state.h"
 #include "platform/image.h"
 #include "platform/screen.h"
 
@@ -12,7 +11,6 @@
 namespace selk {
 namespace {
 
-inline constexpr int16_t replace_action = static_cast<int16_t>(image_action::replace);
 inline constexpr int moon_first_byte = digit_strip_width / 8;
 
 // The Moon column of phase position f on a row of half-width r: the centre column plus r * f
@@ -45,8 +43,9 @@ void clear_span(uint8_t* moon_row, int first, int last) {
 
 }  // namespace
 
-void draw_day_cell(int16_t x, int16_t y, int16_t day, const phase_shape& shape) {
-    uint8_t* const image = cell_image_buffer;
+void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
+                   const phase_shape& shape) {
+    uint8_t* const image = page.cell_image_buffer;
     // Only the low bytes are written; the zero-filled buffer supplies the high bytes.
     image[0] = static_cast<uint8_t>(digit_strip_width + moon_size);
     image[2] = static_cast<uint8_t>(moon_size);
@@ -57,23 +56,23 @@ void draw_day_cell(int16_t x, int16_t y, int16_t day, const phase_shape& shape) 
         std::copy(moon_texture[static_cast<std::size_t>(i)].begin(),
                   moon_texture[static_cast<std::size_t>(i)].end(), moon_row);
 
-        const float r = radius_table[i];
+        const float r = page.radius_table[i];
         clear_span(moon_row, moon_column(r, shape.dark_from), moon_column(r, shape.dark_to));
         // The edge points are lit after the dark span, so one inside it still shows.
         set_pixel(moon_row, moon_column(r, shape.edge_left));
         set_pixel(moon_row, moon_column(r, shape.edge_right));
 
-        for (int p = 1; p < 3 || (p == 3 && plane_fill_count == 4); ++p)
+        for (int p = 1; p < 3 || (p == 3 && page.plane_fill_count == 4); ++p)
             std::copy(plane0, plane0 + cell_plane_row_bytes, image + cell_plane_row_offset(i, p));
     }
 
     const int16_t tens = static_cast<int16_t>(day / 10);
     const int16_t units = static_cast<int16_t>(day - 10 * tens);
-    if (tens != 0) draw_digit(0, 0, tens);
-    draw_digit(8, 0, units);
+    if (tens != 0) draw_digit(page, 0, 0, tens);
+    draw_digit(page, 8, 0, units);
 
     move_graphics_position(x, y);
-    put_image(x, y, std::span<const uint8_t>(image, cell_image_bytes), replace_action);
+    put_image(x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace);
 }
 
 }  // namespace selk

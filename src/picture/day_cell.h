@@ -7,16 +7,20 @@
 #pragma once
 
 #include "ephemeris/phase_shape.h"
+#include "picture/page_record.h"
 
 #include <cstdint>
 
 namespace selk {
 
 // Byte offset of plane p of image row i in the day cell image.
-constexpr int cell_plane_row_offset(int row, int plane) { return 4 + 36 * row + 9 * plane; }
+constexpr int cell_plane_row_offset(int row, int plane) {
+    return cell_header_bytes + cell_row_bytes * row + cell_plane_row_bytes * plane;
+}
 
-// Composes the day cell image for the day in the cell image buffer and puts it with its
+// Composes the day cell image for the day in the page's cell image buffer and puts it with its
 // top-left corner at (x, y) with the replace action. Needs the radius table and the glyphs.
-void draw_day_cell(int16_t x, int16_t y, int16_t day, const phase_shape& shape);
+void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
+                   const phase_shape& shape);
 
 }  // namespace selk

@@ -1,7 +1,6 @@
 #include "picture/digit_glyphs.h"
 
 #include "picture/day_cell.h"
-#include "picture/page_state.h"
 #include "platform/font_rom.h"
 
 #include <algorithm>
@@ -26,17 +25,18 @@ void load_digit_glyphs(uint8_t* store) {
     }
 }
 
-void draw_digit(int16_t x_offset, int16_t row_offset, int16_t digit) {
+void draw_digit(const page_record& page, int16_t x_offset, int16_t row_offset, int16_t digit) {
     const int byte = x_offset / 8;
     // Only the digit strip of rows inside the cell can take a digit.
     if (digit < 0 || digit > 9 || byte < 0 || byte >= digit_strip_width / 8) return;
     if (row_offset + first_copied_row < 0 || row_offset + last_copied_row >= moon_size) return;
 
-    const uint8_t* const glyph = glyph_store + glyph_bytes * digit;
+    const uint8_t* const glyph = page.glyph_store + glyph_bytes * digit;
     for (int r = first_copied_row; r <= last_copied_row; ++r) {
         const int row = row_offset + r;
-        for (int p : {2, 1, 0}) cell_image_buffer[cell_plane_row_offset(row, p) + byte] = glyph[r];
-        if (plane_fill_count == 4) cell_image_buffer[cell_plane_row_offset(row, 3) + byte] = glyph[r];
+        uint8_t* const image = page.cell_image_buffer;
+        for (int p : {2, 1, 0}) image[cell_plane_row_offset(row, p) + byte] = glyph[r];
+        if (page.plane_fill_count == 4) image[cell_plane_row_offset(row, 3) + byte] = glyph[r];
     }
 }
 

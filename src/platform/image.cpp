@@ -60,7 +60,8 @@ void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift
 
 }  // namespace
 
-bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t action_code) {
+bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_action action) {
+    const auto action_code = static_cast<int16_t>(action);
     if (action_code < 0 || action_code > 4 || block.size() < header_bytes) return false;
     const int width = read_word(block, 0);
     const int height = read_word(block, 2);
@@ -76,7 +77,6 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t act
     const int bottom = top + height - 1;
     if (left < view.x1 || top < view.y1 || right > view.x2 || bottom > view.y2) return false;
 
-    const auto action = static_cast<image_action>(action_code);
     const int shift = left % 8;
     const int spare_bits = row_bytes * 8 - width;  // 0-7 unused bits at the end of each row
     const unsigned last_mask = (0xFFu << spare_bits) & 0xFFu;

@@ -20,8 +20,9 @@ enum class image_action : int16_t {
 // Puts the block with its top-left pixel at (x, y), relative to the viewport origin. Returns true
 // when it was drawn. Nothing is drawn (false) when the top-left or bottom-right pixel lies outside
 // the viewport, the width is not 1-16384, the height is not positive, the code is not 0-4, or the
-// block is shorter than its header claims. x need not be a multiple of 8.
-bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, int16_t action_code);
+// block is shorter than its header claims. x need not be a multiple of 8. The action is a 16-bit
+// code as the caller passes it, so a value outside 0-4 can arrive and is refused.
+bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_action action);
 
 // Bytes a block of the given size needs, header included.
 constexpr std::size_t image_block_size(int width_px, int height_px) {

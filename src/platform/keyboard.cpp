@@ -1,4 +1,4 @@
-// The key wait, delegated to the handler the program installs.
+// The key wait, delegated to the service the program installs.
 
 #include "platform/keyboard.h"
 
@@ -6,17 +6,18 @@ namespace selk {
 
 namespace {
 
-key_wait_handler current_handler = nullptr;
+key_wait_service current_service = nullptr;
 void* current_context = nullptr;
 
 }  // namespace
 
-void read_key() {
-    if (current_handler != nullptr) current_handler(current_context);
+key_wait_result read_key() {
+    if (current_service != nullptr) return current_service(current_context);
+    return {};
 }
 
-void set_key_wait_handler(key_wait_handler handler, void* context) {
-    current_handler = handler;
+void set_key_wait_service(key_wait_service service, void* context) {
+    current_service = service;
     current_context = context;
 }
 

@@ -1,14 +1,27 @@
-// The key wait.
+// The key wait. What waiting means is decided by the key-wait service the program installs (a
+// display shows the screen and waits there); the service reports what ended the wait and never
+// ends the program itself. Without a service the wait ends at once, as if a key had been pressed.
 #pragma once
 
 namespace selk {
 
-// Waits for one key; which key is not reported. What waiting means is decided by the key-wait
-// handler that the program installs (a display shows the screen and waits there); without one
-// it returns at once.
-void read_key();
+enum class key_wait_end {
+    key,     // a key was pressed; key says which
+    closed,  // the window showing the screen was closed
+    signal,  // a signal asks the program to end; signal_number says which
+    failed,  // the screen could not be shown or the wait could not go on
+};
 
-using key_wait_handler = void (*)(void* context);
-void set_key_wait_handler(key_wait_handler handler, void* context);
+struct key_wait_result {
+    key_wait_end end = key_wait_end::key;
+    int key = 0;            // the display's key code (an ASCII code or one of selk_key)
+    int signal_number = 0;  // for key_wait_end::signal
+};
+
+// Waits for one key and says what ended the wait.
+key_wait_result read_key();
+
+using key_wait_service = key_wait_result (*)(void* context);
+void set_key_wait_service(key_wait_service service, void* context);
 
 }  // namespace selk

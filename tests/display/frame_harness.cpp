@@ -144,15 +144,20 @@ int main(int argc, char** argv)
     if (raise_after_open != 0) {
         std::raise(raise_after_open);
     }
-    int result = ops->present(display, &built.frame, reason, sizeof reason);
-    if (result == 0) {
-        result = ops->wait_for_key(display, reason, sizeof reason);
+    int signal_number = ops->present(display, &built.frame, request.title, reason, sizeof reason);
+    bool failed = signal_number < 0;
+    if (signal_number == 0) {
+        const selk_wait wait = ops->wait_for_key(display, reason, sizeof reason);
+        failed = wait.kind == SELK_WAIT_FAILED;
+        if (wait.kind == SELK_WAIT_SIGNAL) {
+            signal_number = wait.signal_number;
+        }
     }
     ops->close(display);
-    if (result > 0) {
-        end_by_signal(result);
+    if (signal_number > 0) {
+        end_by_signal(signal_number);
     }
-    if (result < 0) {
+    if (failed) {
         std::fprintf(stderr, "harness: %s\n", reason);
         return 1;
     }

@@ -35,13 +35,7 @@ class Program : public testing::scratch_directory_test {};
 
 // The screen the page shows, drawn in this process and caught at the key wait.
 testing::captured_screen reference_page(int16_t year, int16_t month) {
-    testing::captured_screen capture;
-    calendar_year = year;
-    calendar_month = month;
-    testing::capture_screen_at_key_wait(capture);
-    draw_calendar_page();
-    testing::stop_capturing();
-    return capture;
+    return testing::capture_page(year, month);
 }
 
 void expect_png_is_page(const std::string& file, int16_t year, int16_t month) {

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           width <= 16384 && height >= 1 && static_cast<long>(block.size()) >= needed &&
                           left >= view.x1 && top >= view.y1 && right <= view.x2 && bottom <= view.y2;
 
-    const bool drawn = selk::put_image(x, y, block, action);
+    const bool drawn = selk::put_image(x, y, block, static_cast<selk::image_action>(action));
     check(drawn == drawable);
     if (!drawn) {
         check(selk::screen.planes == before);

@@ -1,7 +1,6 @@
 #include "picture/calendar_page.h"
 
-#include "driver/month_selection.h"
-#include "picture/page_state.h"
+#include "picture/page_record.h"
 #include "platform/font_rom.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
@@ -39,13 +38,7 @@ const std::vector<grid_case> grid_cases{
 };
 
 captured_screen draw_page(int16_t year, int16_t month, int& status) {
-    captured_screen capture;
-    calendar_year = year;
-    calendar_month = month;
-    testing::capture_screen_at_key_wait(capture);
-    status = draw_calendar_page();
-    testing::stop_capturing();
-    return capture;
+    return testing::capture_page(year, month, &status);
 }
 
 uint8_t glyph_row(int digit, int row) {

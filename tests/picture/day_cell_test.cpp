@@ -4,7 +4,7 @@
 #include "picture/calendar_page.h"
 #include "picture/digit_glyphs.h"
 #include "picture/moon_texture.h"
-#include "picture/page_state.h"
+#include "picture/page_record.h"
 #include "platform/font_rom.h"
 #include "platform/screen.h"
 
@@ -21,25 +21,18 @@ constexpr phase_shape new_moon{-1.0f, 1.0f, -1.0f, 1.0f};
 constexpr phase_shape full_moon{1.0f, 1.0f, -1.0f, 1.0f};
 constexpr phase_shape waxing_60{-1.0f, 0.5f, 0.5f, 1.0f};
 
-// The page's work areas, fresh and zero-filled for every test, as the page allocates them.
+// A prepared page: its work areas zero-filled for every test, as the page has them before its
+// first cell.
 class DayCell : public ::testing::Test {
 protected:
-    std::vector<uint8_t> cells = std::vector<uint8_t>(cell_image_buffer_bytes);
-    std::vector<uint8_t> glyphs = std::vector<uint8_t>(glyph_count * glyph_bytes);
-    std::vector<float> radii = std::vector<float>(moon_size);
+    static inline page_record page{};
 
-    void SetUp() override {
-        cell_image_buffer = cells.data();
-        glyph_store = glyphs.data();
-        radius_table = radii.data();
-        enter_graphics();
-        set_viewport(0, 0, screen_width_px - 1, screen_height_px - 1);
-        build_radius_table();
-        load_digit_glyphs(glyph_store);
-    }
+    void SetUp() override { ASSERT_TRUE(prepare_page(page)); }
 
+    uint8_t cell_byte(int offset) const { return page.cell_image_buffer[static_cast<size_t>(offset)]; }
+    float radius(int row) const { return page.radius_table[row]; }
     bool image_bit(int row, int plane, int column) const {
-        return (cells[static_cast<size_t>(cell_plane_row_offset(row, plane) + column / 8)] >> (7 - column % 8)) & 1;
+        return (cell_byte(cell_plane_row_offset(row, plane) + column / 8) >> (7 - column % 8)) & 1;
     }
     bool moon_bit(int row, int u) const { return image_bit(row, 0, digit_strip_width + u); }
     static bool texture_bit(int row, int u) {
@@ -51,20 +44,20 @@ protected:
             if (moon_bit(row, u)) lit.insert(u);
         return lit;
     }
-    int limb(int row) const { return static_cast<int>(std::floor(radii[static_cast<size_t>(row)])); }
+    int limb(int row) const { return static_cast<int>(std::floor(radius(row))); }
     uint8_t byte_at(int row, int plane, int byte) const {
-        return cells[static_cast<size_t>(cell_plane_row_offset(row, plane) + byte)];
+        return cell_byte(cell_plane_row_offset(row, plane) + byte);
     }
-    uint8_t glyph_row(int digit, int row) const { return glyphs[static_cast<size_t>(16 * digit + row)]; }
+    uint8_t glyph_row(int digit, int row) const { return page.glyph_store[16 * digit + row]; }
 };
 
 TEST_F(DayCell, RadiusTableHoldsTheHalfChordsOfTheDisc) {
-    EXPECT_EQ(radii[0], 0.0f);
-    EXPECT_EQ(radii[55], 0.0f);
-    EXPECT_FLOAT_EQ(radii[1], 7.3484693f);
-    EXPECT_EQ(radii[11], 22.0f);
-    EXPECT_FLOAT_EQ(radii[27], 27.495455f);
-    for (int i = 0; i < moon_size; ++i) EXPECT_EQ(radii[static_cast<size_t>(i)], radii[static_cast<size_t>(55 - i)]) << i;
+    EXPECT_EQ(radius(0), 0.0f);
+    EXPECT_EQ(radius(55), 0.0f);
+    EXPECT_FLOAT_EQ(radius(1), 7.3484693f);
+    EXPECT_EQ(radius(11), 22.0f);
+    EXPECT_FLOAT_EQ(radius(27), 27.495455f);
+    for (int i = 0; i < moon_size; ++i) EXPECT_EQ(radius(i), radius(55 - i)) << i;
 }
 
 TEST_F(DayCell, TextureStaysInsideTheDisc) {
@@ -76,7 +69,7 @@ TEST_F(DayCell, TextureStaysInsideTheDisc) {
 }
 
 TEST_F(DayCell, NewMoonShowsOnlyTheOutline) {
-    draw_day_cell(32, 36, 1, new_moon);
+    draw_day_cell(page, 32, 36, 1, new_moon);
     for (int i = 0; i < moon_size; ++i) {
         const std::set<int> outline{28 - limb(i), 28 + limb(i)};
         EXPECT_EQ(lit_moon_columns(i), outline) << "row " << i;
@@ -86,7 +79,7 @@ TEST_F(DayCell, NewMoonShowsOnlyTheOutline) {
 }
 
 TEST_F(DayCell, FullMoonIsTheTextureWithBothLimbsLit) {
-    draw_day_cell(32, 36, 1, full_moon);
+    draw_day_cell(page, 32, 36, 1, full_moon);
     for (int i = 0; i < moon_size; ++i) {
         std::set<int> expected{28 - limb(i), 28 + limb(i)};
         for (int u = 0; u < moon_size; ++u)
@@ -98,7 +91,7 @@ TEST_F(DayCell, FullMoonIsTheTextureWithBothLimbsLit) {
 }
 
 TEST_F(DayCell, WaxingAtSixtyDegreesCutsRowElevenAtColumnThirtyNine) {
-    draw_day_cell(32, 36, 1, waxing_60);
+    draw_day_cell(page, 32, 36, 1, waxing_60);
     for (int u = 6; u <= 38; ++u) EXPECT_FALSE(moon_bit(11, u)) << u;
     EXPECT_TRUE(moon_bit(11, 39));
     for (int u = 40; u <= 49; ++u) EXPECT_EQ(moon_bit(11, u), texture_bit(11, u)) << u;
@@ -106,7 +99,7 @@ TEST_F(DayCell, WaxingAtSixtyDegreesCutsRowElevenAtColumnThirtyNine) {
 }
 
 TEST_F(DayCell, FirstQuarterPutsTheTerminatorOnTheCentreColumn) {
-    draw_day_cell(32, 36, 1, phase_shape_for_elongation(90.0));
+    draw_day_cell(page, 32, 36, 1, phase_shape_for_elongation(90.0));
     for (int i = 1; i < moon_size - 1; ++i) {
         for (int u = 28 - limb(i); u < 28; ++u) EXPECT_FALSE(moon_bit(i, u)) << i << "," << u;
         EXPECT_TRUE(moon_bit(i, 28)) << i;
@@ -117,10 +110,10 @@ TEST_F(DayCell, FirstQuarterPutsTheTerminatorOnTheCentreColumn) {
 
 TEST_F(DayCell, HeaderAndPlanesWithThreeAndFourFilledPlanes) {
     for (int fill : {3, 4}) {
-        plane_fill_count = static_cast<int16_t>(fill);
-        draw_day_cell(112, 96, 31, full_moon);
+        page.plane_fill_count = static_cast<int16_t>(fill);
+        draw_day_cell(page, 112, 96, 31, full_moon);
         SCOPED_TRACE(fill);
-        EXPECT_EQ(std::vector<uint8_t>(cells.begin(), cells.begin() + 4), (std::vector<uint8_t>{0x48, 0x00, 0x38, 0x00}));
+        EXPECT_EQ(std::vector<uint8_t>(page.cell_image_buffer, page.cell_image_buffer + 4), (std::vector<uint8_t>{0x48, 0x00, 0x38, 0x00}));
         std::set<int> colours;
         for (int i = 0; i < moon_size; ++i) {
             for (int byte = 0; byte < 9; ++byte) {
@@ -152,7 +145,7 @@ TEST_F(DayCell, DigitsOfARunFromTheFirstDay) {
             }
     };
     for (int16_t day = 1; day <= 31; ++day) {
-        draw_day_cell(32, 36, day, new_moon);
+        draw_day_cell(page, 32, 36, day, new_moon);
         if (day <= 9) check_digits(day, -1, day);
         if (day == 10) check_digits(day, 1, 0);
         if (day == 31) check_digits(day, 3, 1);

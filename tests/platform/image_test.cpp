@@ -102,7 +102,7 @@ TEST_F(PutImage, EveryActionAtAlignedAndUnalignedPositions) {
                             expected[static_cast<std::size_t>((top + r) * screen_width_px + left + c)];
                         pixel = expected_colour(code, pixel, block_colour(c, r));
                     }
-                EXPECT_TRUE(put_image(at.x, at.y, block, code));
+                EXPECT_TRUE(put_image(at.x, at.y, block, static_cast<image_action>(code)));
                 EXPECT_TRUE(test::screen_matches(expected));
             }
         }
@@ -136,7 +136,7 @@ TEST_F(PutImage, BlockNotWhollyInsideTheViewportDrawsNothing) {
         test::paint_screen(test::background_colour);
         screen.viewport = view;
         const test::colour_map before = test::screen_colours();
-        EXPECT_EQ(put_image(at.x, at.y, block, 3), at.drawn);
+        EXPECT_EQ(put_image(at.x, at.y, block, image_action::replace), at.drawn);
         if (!at.drawn) {
             EXPECT_TRUE(test::screen_matches(before));
         }
@@ -146,8 +146,8 @@ TEST_F(PutImage, BlockNotWhollyInsideTheViewportDrawsNothing) {
 TEST_F(PutImage, BlockPastTheScreenEdgeLeavesTheScreenUnchanged) {
     const std::vector<uint8_t> block = make_block(block_width, block_height);
     const test::colour_map before = test::screen_colours();
-    EXPECT_FALSE(put_image(640 - block_width + 1, 100, block, 3));
-    EXPECT_FALSE(put_image(100, 400 - block_height + 1, block, 3));
+    EXPECT_FALSE(put_image(640 - block_width + 1, 100, block, image_action::replace));
+    EXPECT_FALSE(put_image(100, 400 - block_height + 1, block, image_action::replace));
     EXPECT_TRUE(test::screen_matches(before));
 }
 
@@ -178,7 +178,7 @@ TEST_F(PutImage, MalformedBlocksAndCodesDrawNothing) {
     const test::colour_map before = test::screen_colours();
     for (const malformed& m : cases) {
         SCOPED_TRACE(m.name);
-        EXPECT_FALSE(put_image(20, 20, m.block, m.code));
+        EXPECT_FALSE(put_image(20, 20, m.block, static_cast<image_action>(m.code)));
         EXPECT_TRUE(test::screen_matches(before));
     }
 }

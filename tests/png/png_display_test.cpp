@@ -1,6 +1,6 @@
 #include "platform/display/png_display.h"
 
-#include "driver/display_choice.h"
+#include "platform/display/screen_frame.h"
 #include "platform/image.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -25,7 +25,7 @@ void draw_test_screen() {
         for (int plane = 0; plane < 4; ++plane)
             for (int byte = 0; byte < (width + 7) / 8; ++byte)
                 block.push_back(static_cast<uint8_t>(0x35 * (row + 1) ^ (0x5A << plane) ^ byte * 17));
-    ASSERT_TRUE(put_image(301, 203, block, static_cast<int16_t>(image_action::replace)));
+    ASSERT_TRUE(put_image(301, 203, block, image_action::replace));
     for (int x = 0; x < screen_width_px; ++x)
         for (int p = 0; p < plane_count; ++p)
             if (((x / 40) >> p) & 1)

@@ -1,5 +1,6 @@
 #include "support/screen_capture.h"
 
+#include "picture/calendar_page.h"
 #include "platform/keyboard.h"
 
 #include <cstddef>
@@ -15,15 +16,28 @@ uint8_t captured_screen::colour(int x, int y) const {
 }
 
 void capture_screen_at_key_wait(captured_screen& capture) {
-    set_key_wait_handler(
+    set_key_wait_service(
         [](void* context) {
             auto& into = *static_cast<captured_screen*>(context);
             into.planes = screen.planes;
             ++into.key_waits;
+            return key_wait_result{};
         },
         &capture);
 }
 
-void stop_capturing() { set_key_wait_handler(nullptr, nullptr); }
+void stop_capturing() { set_key_wait_service(nullptr, nullptr); }
+
+captured_screen capture_page(int16_t year, int16_t month, int* status) {
+    captured_screen capture;
+    page_record page{};
+    page.calendar_year = year;
+    page.calendar_month = month;
+    capture_screen_at_key_wait(capture);
+    const int result = draw_calendar_page(page);
+    stop_capturing();
+    if (status != nullptr) *status = result;
+    return capture;
+}
 
 }  // namespace selk::testing

@@ -1,6 +1,7 @@
 // Keeps a copy of the emulated screen as it is when the page waits for its key.
 #pragma once
 
+#include "picture/page_record.h"
 #include "platform/screen.h"
 
 #include <array>
@@ -14,8 +15,12 @@ struct captured_screen {
     uint8_t colour(int x, int y) const;
 };
 
-// Installs a key-wait handler that copies the screen into the capture (and returns at once).
+// Installs a key-wait service that copies the screen into the capture (and returns at once).
 void capture_screen_at_key_wait(captured_screen& capture);
 void stop_capturing();
+
+// Draws the page of the month in this process and returns the screen as it was at the key
+// wait; status (when given) gets the page's result.
+captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr);
 
 }  // namespace selk::testing

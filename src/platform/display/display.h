@@ -3,16 +3,22 @@
 // A display back end is handed finished frames and knows nothing else of the program. It is
 // used in this order, once per run:
 //
-//   open          before the page is drawn; fails with a message when the back end cannot show
-//                 anything here (no desktop, no terminal, an unwritable file)
-//   present       when the page waits for its key; the frame holds the finished screen
-//   wait_for_key  after present; returns when a key is pressed, the window is closed, or a
-//                 signal asks the program to stop
+//   open          before the first page is drawn; fails with a message when the back end cannot
+//                 show anything here (no desktop, no terminal, an unwritable file)
+//   present       when a page waits for its key; the frame holds the finished screen (or several
+//                 pages side by side) and title names what it shows. May be called again after
+//                 wait_for_key for the next page: the back end replaces what it showed, in place
+//   wait_for_key  after present; returns what ended the wait (selk_wait)
 //   close         always last, also after a failure or a signal; puts back whatever open changed
 //                 (the terminal's modes, cursor and screen) and frees everything
 //
+// A back end never ends the process. A signal that would end the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, ...) is caught while the back end is open and reported by the next call that
+// returns (present or wait_for_key); the program then calls close and ends as that signal would.
+//
 // The window and terminal back ends live in modules loaded at run time, so the interface is
-// plain C: a module exports selk_display_module_v1() returning its table of operations.
+// plain C: a module exports selk_display_module_v1() returning its table of operations (the
+// entry's name stays; the table's abi_version says which version of this contract it keeps).
 #pragma once
 
 #include <stddef.h>
@@ -22,7 +28,7 @@
 extern "C" {
 #endif
 
-#define SELK_DISPLAY_ABI_VERSION 1u
+#define SELK_DISPLAY_ABI_VERSION 2u
 
 // A finished screen: plane k holds bit k of each pixel's colour number; each plane is
 // height_px rows of stride_bytes bytes, most significant bit leftmost. palette[c] is colour c
@@ -36,28 +42,48 @@ struct selk_frame {
 };
 
 struct selk_display_request {
-    const char* title;       // window title: the program and the month shown
-    int scale;               // whole-number window scale; 0 picks the largest that fits
-    const char* output_path; // for the PNG back end: the file to write
+    const char* title;       // what the first page shows, for the window or terminal title
+    int scale;               // whole-number scale; 0 picks the largest that fits
+    const char* output_path; // for the PNG back end: the file to write ("-": standard output)
 };
 
-// What wait_for_key ended with.
-enum selk_wait_result {
-    SELK_WAIT_KEY = 0,      // a key was pressed (or the window was closed)
-    SELK_WAIT_FAILED = -1,  // the back end could not go on; its message is in the error text
+// Keys the program tells apart. A printable key is its ASCII code (1-126); the others are these.
+enum selk_key {
+    SELK_KEY_OTHER = 0,  // any key that has no code of its own here
+    SELK_KEY_RIGHT = 0x100,
+    SELK_KEY_LEFT,
+    SELK_KEY_UP,
+    SELK_KEY_DOWN,
+    SELK_KEY_PAGE_UP,
+    SELK_KEY_PAGE_DOWN,
+    SELK_KEY_HOME,
+    SELK_KEY_END,
 };
-// A positive result is the number of the signal (SIGINT, SIGTERM, SIGHUP) that ended the wait.
 
+enum selk_wait_kind {
+    SELK_WAIT_KEY = 0,     // a key was pressed: key says which
+    SELK_WAIT_CLOSED = 1,  // the window was closed
+    SELK_WAIT_SIGNAL = 2,  // a signal asks the program to end: signal_number says which
+    SELK_WAIT_FAILED = 3,  // the back end cannot go on; its message is in the error text
+};
+
+struct selk_wait {
+    int kind;           // selk_wait_kind
+    int key;            // for SELK_WAIT_KEY: an ASCII code or a selk_key
+    int signal_number;  // for SELK_WAIT_SIGNAL
+};
+
+// present's result: 0 shown, -1 failed (reason in error), or a positive signal number when a
+// signal that ends the program arrived before or while the frame was being shown.
 struct selk_display_ops {
     uint32_t abi_version;  // SELK_DISPLAY_ABI_VERSION
     const char* name;      // "png", "window", "terminal"
 
     // Returns a handle, or NULL with a one-line reason in error (error_size bytes, NUL-ended).
     void* (*open)(const struct selk_display_request* request, char* error, size_t error_size);
-    // Shows the frame. Returns 0, or -1 with a reason in error.
-    int (*present)(void* handle, const struct selk_frame* frame, char* error, size_t error_size);
-    // See selk_wait_result.
-    int (*wait_for_key)(void* handle, char* error, size_t error_size);
+    int (*present)(void* handle, const struct selk_frame* frame, const char* title, char* error,
+                   size_t error_size);
+    struct selk_wait (*wait_for_key)(void* handle, char* error, size_t error_size);
     void (*close)(void* handle);
 };
 

@@ -107,7 +107,8 @@ void* png_open(const selk_display_request* request, char* error, size_t error_si
     return handle;
 }
 
-int png_present(void* opaque, const selk_frame* frame, char* error, size_t error_size) {
+int png_present(void* opaque, const selk_frame* frame, const char* /*title*/, char* error,
+                size_t error_size) {
     const auto* handle = static_cast<png_handle*>(opaque);
     std::vector<uint8_t> bytes;
     std::string reason;
@@ -119,7 +120,7 @@ int png_present(void* opaque, const selk_frame* frame, char* error, size_t error
 }
 
 // The page is in the file: nothing to wait for.
-int png_wait_for_key(void*, char*, size_t) { return SELK_WAIT_KEY; }
+selk_wait png_wait_for_key(void*, char*, size_t) { return {SELK_WAIT_KEY, SELK_KEY_OTHER, 0}; }
 
 void png_close(void* opaque) { delete static_cast<png_handle*>(opaque); }
 

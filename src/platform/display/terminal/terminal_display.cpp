@@ -6,6 +6,7 @@
 // While the page is up the terminal shows the alternate screen without a cursor and reads keys
 // one at a time without echo; close() gives everything back, also after a signal.
 #include "platform/display/display.h"
+#include "platform/display/frame_pixels.h"
 #include "platform/display/terminal/terminal_image.h"
 #include "platform/display/terminal/terminal_session.h"
 
@@ -27,32 +28,7 @@ struct terminal_state {
 
 void set_error(char* error, size_t error_size, const std::string& text)
 {
-    if (error != nullptr && error_size > 0) {
-        std::snprintf(error, error_size, "%s", text.c_str());
-    }
-}
-
-// The frame's pixels as 3-byte red, green, blue, rows top first.
-std::vector<uint8_t> frame_to_rgb(const selk_frame& frame)
-{
-    const auto width = static_cast<size_t>(frame.width_px);
-    const auto height = static_cast<size_t>(frame.height_px);
-    const auto stride = static_cast<size_t>(frame.stride_bytes);
-    std::vector<uint8_t> rgb(width * height * 3);
-    for (size_t y = 0; y < height; ++y) {
-        for (size_t x = 0; x < width; ++x) {
-            const size_t byte = y * stride + x / 8;
-            const unsigned bit = 7u - static_cast<unsigned>(x % 8);
-            unsigned colour = 0;
-            for (unsigned k = 0; k < 4; ++k) {
-                colour |= ((frame.planes[k][byte] >> bit) & 1u) << k;
-            }
-            for (size_t channel = 0; channel < 3; ++channel) {
-                rgb[(y * width + x) * 3 + channel] = frame.palette[colour][channel];
-            }
-        }
-    }
-    return rgb;
+    set_error_text(error, error_size, text);
 }
 
 // Draws the kept frame to fit the terminal's current size. Returns false when the terminal
@@ -86,16 +62,23 @@ void* terminal_open(const selk_display_request* /*request*/, char* error, size_t
     return state;
 }
 
-int terminal_present(void* handle, const selk_frame* frame, char* error, size_t error_size)
+int terminal_present(void* handle, const selk_frame* frame, const char* /*title*/, char* error,
+                     size_t error_size)
 {
     auto& state = *static_cast<terminal_state*>(handle);
-    if (frame->width_px <= 0 || frame->height_px <= 0 ||
-        frame->stride_bytes < (frame->width_px + 7) / 8 || frame->planes[0] == nullptr ||
-        frame->planes[1] == nullptr || frame->planes[2] == nullptr || frame->planes[3] == nullptr) {
-        set_error(error, error_size, "the screen handed to the terminal is malformed");
+    if (const char* problem = frame_problem(*frame)) {
+        set_error(error, error_size, problem);
         return -1;
     }
-    state.rgb = frame_to_rgb(*frame);
+    if (stop_requested()) {
+        return pending_stop_signal();
+    }
+    const auto row_bytes = static_cast<size_t>(frame->width_px) * 3;
+    state.rgb.assign(row_bytes * static_cast<size_t>(frame->height_px), 0);
+    if (!frame_to_pixels(*frame, 1, pixel_format::rgb8, row_bytes, state.rgb.data())) {
+        set_error(error, error_size, "out of memory");
+        return -1;
+    }
     state.width_px = frame->width_px;
     state.height_px = frame->height_px;
     if (!redraw(state)) {
@@ -105,26 +88,26 @@ int terminal_present(void* handle, const selk_frame* frame, char* error, size_t 
     return 0;
 }
 
-int terminal_wait_for_key(void* handle, char* error, size_t error_size)
+selk_wait terminal_wait_for_key(void* handle, char* error, size_t error_size)
 {
     auto& state = *static_cast<terminal_state*>(handle);
     for (;;) {
         const wake_event event = wait_for_wake(state.session);
         switch (event.kind) {
         case wake_kind::key:
-            return SELK_WAIT_KEY;
+            return {SELK_WAIT_KEY, event.key, 0};
         case wake_kind::stop:
-            return event.signal_number;
+            return {SELK_WAIT_SIGNAL, 0, event.signal_number};
         case wake_kind::resize:
         case wake_kind::resume:
             if (!redraw(state)) {
                 set_error(error, error_size, "cannot write to the terminal");
-                return SELK_WAIT_FAILED;
+                return {SELK_WAIT_FAILED, 0, 0};
             }
             break;
         case wake_kind::failed:
             set_error(error, error_size, "the terminal went away while waiting for a key");
-            return SELK_WAIT_FAILED;
+            return {SELK_WAIT_FAILED, 0, 0};
         }
     }
 }

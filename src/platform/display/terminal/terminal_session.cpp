@@ -198,6 +198,11 @@ bool stop_requested()
     return stop_signal != 0;
 }
 
+int pending_stop_signal()
+{
+    return stop_signal;
+}
+
 wake_event wait_for_wake(terminal_session& session)
 {
     for (;;) {
@@ -230,10 +235,10 @@ wake_event wait_for_wake(terminal_session& session)
             continue;
         }
         if ((watched[0].revents & POLLIN) != 0) {
-            char key = 0;
+            unsigned char key = 0;
             const ssize_t got = read(session.tty_fd, &key, 1);
             if (got == 1) {
-                return {wake_kind::key, 0};
+                return {wake_kind::key, 0, key};
             }
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;

@@ -35,6 +35,7 @@ enum class wake_kind { key, stop, resize, resume, failed };
 struct wake_event {
     wake_kind kind;
     int signal_number;  // for stop: SIGINT, SIGTERM or SIGHUP
+    int key = 0;        // for key: the byte read
 };
 
 // Opens /dev/tty, catches the signals, turns off line input and echo, enters the alternate
@@ -55,6 +56,9 @@ bool write_to_terminal(const terminal_session& session, std::string_view bytes);
 
 // True when SIGINT, SIGTERM or SIGHUP has arrived since begin_session.
 bool stop_requested();
+
+// The number of the signal that stop_requested saw (0 when none).
+int pending_stop_signal();
 
 // Waits for a key (read and discarded), a stop signal, a resize, or the end of a suspension
 // (Ctrl-Z; the terminal is put back while the program is stopped and taken again afterwards).

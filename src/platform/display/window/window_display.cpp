@@ -7,6 +7,7 @@
 // and SIGHUP are caught here (SDL's own handlers are turned off) and end the key wait with the
 // signal's number; close() puts the previous handlers back.
 #include "platform/display/display.h"
+#include "platform/display/frame_pixels.h"
 #include "platform/display/signal_handlers.h"
 #include "platform/display/window/window_scale.h"
 
@@ -42,8 +43,9 @@ struct window_state {
     held_signals<caught_signals.size()> signals{caught_signals};
     bool video_started = false;
     pixel_size frame_size{0, 0};
-    std::vector<Uint32> frame_rgb;     // the frame at scale 1, 0x00RRGGBB
-    std::vector<Uint32> scaled_rgb;    // the frame at scaled_for, same format
+    std::vector<uint8_t> planes;       // a copy of the presented frame's planes
+    selk_frame frame{};                // the presented frame, its planes pointing into planes
+    std::vector<Uint32> scaled_rgb;    // the frame at scaled_for, 0x00RRGGBB
     int scaled_for = 0;
 };
 
@@ -82,67 +84,28 @@ void release(window_state& state)
     restore_signal_handlers(state);
 }
 
-// The 16 colours of the frame as 0x00RRGGBB.
-std::array<Uint32, 16> palette_rgb(const selk_frame& frame)
-{
-    std::array<Uint32, 16> colours{};
-    for (size_t c = 0; c < colours.size(); ++c) {
-        colours[c] = static_cast<Uint32>(frame.palette[c][0]) << 16 |
-                     static_cast<Uint32>(frame.palette[c][1]) << 8 | frame.palette[c][2];
-    }
-    return colours;
-}
-
-// Converts the four planes to one 0x00RRGGBB value per pixel, rows top first.
-std::vector<Uint32> frame_to_rgb(const selk_frame& frame)
-{
-    const std::array<Uint32, 16> colours = palette_rgb(frame);
-    const auto width = static_cast<size_t>(frame.width_px);
-    const auto height = static_cast<size_t>(frame.height_px);
-    const auto stride = static_cast<size_t>(frame.stride_bytes);
-    std::vector<Uint32> pixels(width * height);
-    for (size_t y = 0; y < height; ++y) {
-        for (size_t x = 0; x < width; ++x) {
-            const size_t byte = y * stride + x / 8;
-            const unsigned bit = 7u - static_cast<unsigned>(x % 8);
-            unsigned colour = 0;
-            for (unsigned k = 0; k < 4; ++k) {
-                colour |= ((frame.planes[k][byte] >> bit) & 1u) << k;
-            }
-            pixels[y * width + x] = colours[colour];
-        }
-    }
-    return pixels;
-}
-
 // Makes state.scaled_rgb the frame enlarged by scale (each pixel a scale x scale square).
-void build_scaled(window_state& state, int scale)
+bool build_scaled(window_state& state, int scale)
 {
     if (state.scaled_for == scale) {
-        return;
+        return true;
     }
-    const auto width = static_cast<size_t>(state.frame_size.width_px);
-    const auto height = static_cast<size_t>(state.frame_size.height_px);
-    const auto s = static_cast<size_t>(scale);
-    const size_t scaled_width = width * s;
-    state.scaled_rgb.assign(scaled_width * height * s, 0);
-    for (size_t y = 0; y < height; ++y) {
-        Uint32* row = &state.scaled_rgb[y * s * scaled_width];
-        for (size_t x = 0; x < width; ++x) {
-            std::fill_n(row + x * s, s, state.frame_rgb[y * width + x]);
-        }
-        for (size_t copy = 1; copy < s; ++copy) {
-            std::copy_n(row, scaled_width, row + copy * scaled_width);
-        }
+    const auto scaled_width = static_cast<size_t>(state.frame_size.width_px * scale);
+    const auto scaled_height = static_cast<size_t>(state.frame_size.height_px * scale);
+    state.scaled_rgb.assign(scaled_width * scaled_height, 0);
+    if (!frame_to_pixels(state.frame, scale, pixel_format::xrgb8888, scaled_width * sizeof(Uint32),
+                         reinterpret_cast<uint8_t*>(state.scaled_rgb.data()))) {
+        return false;
     }
     state.scaled_for = scale;
+    return true;
 }
 
 // Draws the frame into the window at the largest whole-number scale that fits its current
 // size, centred on black. Returns false with SDL's reason in error.
 bool redraw(window_state& state, char* error, size_t error_size)
 {
-    if (state.frame_rgb.empty()) {
+    if (state.planes.empty()) {
         return true;
     }
     SDL_Surface* target = SDL_GetWindowSurface(state.window);
@@ -151,7 +114,10 @@ bool redraw(window_state& state, char* error, size_t error_size)
         return false;
     }
     const frame_placement place = place_frame({target->w, target->h}, state.frame_size);
-    build_scaled(state, place.scale);
+    if (!build_scaled(state, place.scale)) {
+        set_error(error, error_size, "out of memory");
+        return false;
+    }
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     const int scaled_width = state.frame_size.width_px * place.scale;
     const int scaled_height = state.frame_size.height_px * place.scale;
@@ -256,30 +222,68 @@ void* window_open(const selk_display_request* request, char* error, size_t error
     return state;
 }
 
-int window_present(void* handle, const selk_frame* frame, char* error, size_t error_size)
+// Keeps a copy of the frame, so that the window can be redrawn at any size later.
+bool keep_frame(window_state& state, const selk_frame& frame)
+{
+    const auto plane_bytes = static_cast<size_t>(frame.stride_bytes) * static_cast<size_t>(frame.height_px);
+    state.planes.resize(plane_bytes * 4);
+    state.frame = frame;
+    for (size_t k = 0; k < 4; ++k) {
+        std::memcpy(state.planes.data() + k * plane_bytes, frame.planes[k], plane_bytes);
+        state.frame.planes[k] = state.planes.data() + k * plane_bytes;
+    }
+    state.frame_size = {frame.width_px, frame.height_px};
+    state.scaled_for = 0;
+    return true;
+}
+
+int window_present(void* handle, const selk_frame* frame, const char* title, char* error,
+                   size_t error_size)
 {
     auto& state = *static_cast<window_state*>(handle);
-    if (frame->width_px <= 0 || frame->height_px <= 0 ||
-        frame->stride_bytes < (frame->width_px + 7) / 8 || frame->planes[0] == nullptr ||
-        frame->planes[1] == nullptr || frame->planes[2] == nullptr || frame->planes[3] == nullptr) {
-        set_error(error, error_size, "the screen handed to the window is malformed");
+    if (const char* problem = frame_problem(*frame)) {
+        set_error_text(error, error_size, problem);
         return -1;
     }
-    state.frame_size = {frame->width_px, frame->height_px};
-    state.frame_rgb = frame_to_rgb(*frame);
-    state.scaled_for = 0;
+    if (pending_signal != 0) {
+        return pending_signal;
+    }
+    keep_frame(state, *frame);
+    if (title != nullptr) {
+        SDL_SetWindowTitle(state.window, title);
+    }
     SDL_ShowWindow(state.window);
     SDL_RaiseWindow(state.window);
     SDL_PumpEvents();
     return redraw(state, error, error_size) ? 0 : -1;
 }
 
-int window_wait_for_key(void* handle, char* error, size_t error_size)
+// The program's code for an SDL key.
+int key_code(const SDL_Keysym& key)
+{
+    switch (key.sym) {
+    case SDLK_RIGHT: return SELK_KEY_RIGHT;
+    case SDLK_LEFT: return SELK_KEY_LEFT;
+    case SDLK_UP: return SELK_KEY_UP;
+    case SDLK_DOWN: return SELK_KEY_DOWN;
+    case SDLK_PAGEUP: return SELK_KEY_PAGE_UP;
+    case SDLK_PAGEDOWN: return SELK_KEY_PAGE_DOWN;
+    case SDLK_HOME: return SELK_KEY_HOME;
+    case SDLK_END: return SELK_KEY_END;
+    default: break;
+    }
+    if (key.sym > 0 && key.sym < 127) {
+        return static_cast<int>(key.sym);
+    }
+    return SELK_KEY_OTHER;
+}
+
+selk_wait window_wait_for_key(void* handle, char* error, size_t error_size)
 {
     auto& state = *static_cast<window_state*>(handle);
     for (;;) {
         if (pending_signal != 0) {
-            return pending_signal;
+            return {SELK_WAIT_SIGNAL, 0, pending_signal};
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(event_wait_ms)) == 0) {
@@ -287,18 +291,19 @@ int window_wait_for_key(void* handle, char* error, size_t error_size)
         }
         switch (event.type) {
         case SDL_KEYDOWN:
+            return {SELK_WAIT_KEY, key_code(event.key.keysym), 0};
         case SDL_QUIT:
-            return SELK_WAIT_KEY;
+            return {SELK_WAIT_CLOSED, 0, 0};
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                return SELK_WAIT_KEY;
+                return {SELK_WAIT_CLOSED, 0, 0};
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 if (!redraw(state, error, error_size)) {
-                    return SELK_WAIT_FAILED;
+                    return {SELK_WAIT_FAILED, 0, 0};
                 }
                 break;
             default:

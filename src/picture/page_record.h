@@ -1,0 +1,51 @@
+// The page record: the month a page shows, the settings its drawing shares, its three work areas
+// and what ended its key wait. prepare_page() fills it; the day cell and the digits read it.
+#pragma once
+
+#include "picture/moon_texture.h"
+#include "platform/keyboard.h"
+
+#include <cstdint>
+
+namespace selk {
+
+inline constexpr int16_t cell_width = digit_strip_width + moon_size;  // 72 pixels
+inline constexpr int16_t cell_plane_row_bytes = cell_width / 8;        // 9
+inline constexpr int16_t cell_row_bytes = cell_width / 2;              // 4 planes of 9 bytes: 36
+inline constexpr int16_t cell_header_bytes = 4;
+inline constexpr int cell_image_bytes = cell_header_bytes + moon_size * cell_row_bytes;  // 2020
+
+// Asked for as seven cells' worth of rows plus 8 bytes; only the first cell image is used.
+inline constexpr uint32_t cell_image_buffer_bytes = 7 * (cell_width * moon_size / 2) + 8;  // 14120
+inline constexpr uint32_t glyph_count = 10;
+inline constexpr uint16_t glyph_bytes = 16;
+inline constexpr uint16_t radius_table_bytes = moon_size * sizeof(float);  // 224
+
+static_assert(cell_image_bytes == 2020);
+static_assert(cell_image_buffer_bytes == 14120);
+
+struct page_record {
+    // The month shown: a full year and a month with no range test (-99 to 99).
+    int16_t calendar_year = 0;
+    int16_t calendar_month = 0;
+
+    // Into how many planes the Moon and the digits are copied: 4 adds plane 3 (colour 15 instead
+    // of 7).
+    int16_t plane_fill_count = 0;
+    // Pixels between two grid rows of cells.
+    int16_t cell_row_gap = 0;
+    // Hours the page's local evening lies ahead of UT.
+    int16_t zone_offset = 0;
+
+    // Zero-filled; the day cell image is its first 2020 bytes.
+    uint8_t* cell_image_buffer = nullptr;
+    // Ten 8 x 16 digit patterns, 16 bytes each, for the digits 0-9.
+    uint8_t* glyph_store = nullptr;
+    // Half-width in pixels of the Moon disc on each of its 56 rows.
+    float* radius_table = nullptr;
+
+    // What ended the page's key wait.
+    key_wait_result key_wait{};
+};
+
+}  // namespace selk
