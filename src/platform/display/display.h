@@ -42,9 +42,9 @@ struct selk_frame {
 };
 
 struct selk_display_request {
-    const char* title;       // what the first page shows, for the window or terminal title
-    int scale;               // whole-number scale; 0 picks the largest that fits
-    const char* output_path; // for the PNG back end: the file to write ("-": standard output)
+    const char* title;        // what the first page shows, for the window or terminal title
+    int scale;                // whole-number scale; 0 picks the largest that fits
+    const char* output_path;  // for the PNG back end: the file to write ("-": standard output)
 };
 
 // Keys the program tells apart. A printable key is its ASCII code (1-126); the others are these.

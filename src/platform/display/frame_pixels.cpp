@@ -30,8 +30,8 @@ void frame_row_colours(const selk_frame& frame, int y, uint8_t* colours) {
     const auto width = static_cast<std::size_t>(frame.width_px);
     for (std::size_t x = 0; x < width; x += 8) {
         const std::size_t byte = at + x / 8;
-        const unsigned p0 = frame.planes[0][byte], p1 = frame.planes[1][byte],
-                       p2 = frame.planes[2][byte], p3 = frame.planes[3][byte];
+        const unsigned p0 = frame.planes[0][byte], p1 = frame.planes[1][byte], p2 = frame.planes[2][byte],
+                       p3 = frame.planes[3][byte];
         const std::size_t n = std::min<std::size_t>(8, width - x);
         for (std::size_t i = 0; i < n; ++i) {
             const auto bit = static_cast<unsigned>(7 - i);
@@ -65,7 +65,8 @@ bool frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, st
         uint8_t* p = first;
         for (std::size_t x = 0; x < width; ++x)
             for (std::size_t i = 0; i < s; ++i, p += size) std::memcpy(p, pixel_of[colours[x]].data(), size);
-        for (std::size_t copy = 1; copy < s; ++copy) std::memcpy(first + copy * row_bytes, first, width * s * size);
+        for (std::size_t copy = 1; copy < s; ++copy)
+            std::memcpy(first + copy * row_bytes, first, width * s * size);
     }
     return true;
 }

@@ -3,11 +3,11 @@
 // Linked into the program, each display module and the tests; it needs nothing but display.h.
 #pragma once
 
-#include "platform/display/display.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/display/display.h"
 
 namespace selk {
 

@@ -5,8 +5,6 @@
 // its absolute path, so no search path or environment variable can change which file is used.
 #include "platform/display/module_loader.h"
 
-#include "version.h"
-
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,13 +15,14 @@
 #include <map>
 #include <optional>
 
+#include "version.h"
+
 namespace selk {
 namespace {
 
 // The directory of the running program, without a trailing slash, or nullopt when
 // /proc/self/exe cannot be read.
-std::optional<std::string> program_directory()
-{
+std::optional<std::string> program_directory() {
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0 || static_cast<size_t>(length) >= path.size() - 1) {
@@ -38,8 +37,7 @@ std::optional<std::string> program_directory()
 }
 
 // True when a back-end name is made only of lower-case letters (so it cannot name a path).
-bool is_plain_name(std::string_view name)
-{
+bool is_plain_name(std::string_view name) {
     if (name.empty() || name.size() > 32) {
         return false;
     }
@@ -52,17 +50,14 @@ bool is_plain_name(std::string_view name)
 }
 
 // True when path names an existing regular file.
-bool is_regular_file(const std::string& path)
-{
+bool is_regular_file(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Opens the module file and checks its entry point and operations table. Returns the table,
 // or nullptr with the reason (naming the file) in error.
-const selk_display_ops* open_module_file(const std::string& path, std::string_view name,
-                                         std::string& error)
-{
+const selk_display_ops* open_module_file(const std::string& path, std::string_view name, std::string& error) {
     dlerror();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
@@ -74,8 +69,8 @@ const selk_display_ops* open_module_file(const std::string& path, std::string_vi
     void* symbol = dlsym(library, "selk_display_module_v1");
     if (symbol == nullptr) {
         const char* reason = dlerror();
-        error = "display module " + path + " has no selk_display_module_v1: " +
-                (reason ? reason : "symbol is null");
+        error = "display module " + path +
+                " has no selk_display_module_v1: " + (reason ? reason : "symbol is null");
         dlclose(library);
         return nullptr;
     }
@@ -90,10 +85,9 @@ const selk_display_ops* open_module_file(const std::string& path, std::string_vi
         dlclose(library);
         return nullptr;
     }
-    if (ops->name == nullptr || name != ops->name || ops->open == nullptr ||
-        ops->present == nullptr || ops->wait_for_key == nullptr || ops->close == nullptr) {
-        error = "display module " + path + " does not provide the \"" + std::string(name) +
-                "\" display";
+    if (ops->name == nullptr || name != ops->name || ops->open == nullptr || ops->present == nullptr ||
+        ops->wait_for_key == nullptr || ops->close == nullptr) {
+        error = "display module " + path + " does not provide the \"" + std::string(name) + "\" display";
         dlclose(library);
         return nullptr;
     }
@@ -103,8 +97,7 @@ const selk_display_ops* open_module_file(const std::string& path, std::string_vi
 
 }  // namespace
 
-const selk_display_ops* load_display_module(std::string_view name, std::string& error)
-{
+const selk_display_ops* load_display_module(std::string_view name, std::string& error) {
     static std::map<std::string, const selk_display_ops*, std::less<>> loaded;
     if (const auto found = loaded.find(name); found != loaded.end()) {
         return found->second;
@@ -115,8 +108,7 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
     }
     const std::optional<std::string> directory = program_directory();
     if (!directory) {
-        error = "cannot find the program's directory (/proc/self/exe): " +
-                std::string(std::strerror(errno));
+        error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
         return nullptr;
     }
     const std::string file = "selk-" + std::string(name) + ".so";
@@ -133,8 +125,8 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
             return ops;
         }
     }
-    error = "the " + std::string(name) + " display is not installed (no " + candidates[0] +
-            " or " + candidates[1] + ")";
+    error = "the " + std::string(name) + " display is not installed (no " + candidates[0] + " or " +
+            candidates[1] + ")";
     return nullptr;
 }
 

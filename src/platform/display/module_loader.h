@@ -1,10 +1,10 @@
 // Finds and opens the display modules that are loaded only when used.
 #pragma once
 
-#include "platform/display/display.h"
-
 #include <string>
 #include <string_view>
+
+#include "platform/display/display.h"
 
 namespace selk {
 

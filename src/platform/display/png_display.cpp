@@ -1,6 +1,9 @@
 #include "platform/display/png_display.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,10 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace selk {
 namespace {
@@ -124,8 +124,8 @@ selk_wait png_wait_for_key(void*, char*, size_t) { return {SELK_WAIT_KEY, SELK_K
 
 void png_close(void* opaque) { delete static_cast<png_handle*>(opaque); }
 
-constexpr selk_display_ops png_ops{SELK_DISPLAY_ABI_VERSION, "png", png_open, png_present,
-                                   png_wait_for_key, png_close};
+constexpr selk_display_ops png_ops{SELK_DISPLAY_ABI_VERSION, "png",    png_open, png_present,
+                                   png_wait_for_key,         png_close};
 
 std::string describe_errno(const std::string& path, int error_number) {
     return "cannot write '" + path + "': " + std::strerror(error_number);
@@ -187,8 +187,8 @@ bool encode_frame_png(const selk_frame& frame, std::vector<uint8_t>& png_bytes, 
     }
     png_set_write_fn(png, &png_bytes, append_png_bytes, flush_nothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width_px),
-                 static_cast<png_uint_32>(frame.height_px), 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(frame.height_px), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int c = 0; c < 16; ++c)
         palette[c] = png_color{frame.palette[c][0], frame.palette[c][1], frame.palette[c][2]};

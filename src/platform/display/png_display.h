@@ -1,11 +1,11 @@
 // The PNG back end: writes the frame to a file as a 640 x 400 4-bit indexed PNG.
 #pragma once
 
-#include "platform/display/display.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/display/display.h"
 
 namespace selk {
 
@@ -19,7 +19,6 @@ bool encode_frame_png(const selk_frame& frame, std::vector<uint8_t>& png, std::s
 // temporary file is removed, an existing file at path is left as it was, and the reason is given.
 // A symbolic link is followed (the file it names is replaced, the link stays); a pipe or a device
 // at path is written into as it is.
-bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                           std::string& error);
+bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace selk

@@ -15,11 +15,10 @@ struct terminal_graphics {
     ChafaTermInfo* pixel_info = nullptr;   // the terminal that shows pixels, or null
     graphics_kind pixels = graphics_kind::symbols;
     ChafaCanvasMode colours = CHAFA_CANVAS_MODE_FGBG;
-    bool through_tmux = false;             // pixel sequences go in tmux's passthrough
+    bool through_tmux = false;  // pixel sequences go in tmux's passthrough
 };
 
-void graphics_deleter::operator()(terminal_graphics* graphics) const
-{
+void graphics_deleter::operator()(terminal_graphics* graphics) const {
     if (graphics->symbol_info != nullptr) {
         chafa_term_info_unref(graphics->symbol_info);
     }
@@ -33,8 +32,7 @@ namespace {
 
 // The pixel graphics a terminal's sequences allow; kitty's is preferred as it keeps colours
 // exactly, then sixel, then iTerm2's.
-graphics_kind pixel_kind(ChafaTermInfo* info)
-{
+graphics_kind pixel_kind(ChafaTermInfo* info) {
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
         return graphics_kind::kitty;
     }
@@ -48,8 +46,7 @@ graphics_kind pixel_kind(ChafaTermInfo* info)
 }
 
 // The richest colour mode the terminal's sequences allow, for symbols.
-ChafaCanvasMode colour_mode(ChafaTermInfo* info)
-{
+ChafaCanvasMode colour_mode(ChafaTermInfo* info) {
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) {
         return CHAFA_CANVAS_MODE_TRUECOLOR;
     }
@@ -63,8 +60,7 @@ ChafaCanvasMode colour_mode(ChafaTermInfo* info)
 }
 
 // The first line tmux prints for a command (its own tmux, through $TMUX), or "" when it fails.
-std::string ask_tmux(const char* command)
-{
+std::string ask_tmux(const char* command) {
     std::FILE* answer = popen(command, "r");
     if (answer == nullptr) {
         return {};
@@ -83,8 +79,7 @@ std::string ask_tmux(const char* command)
 }
 
 // The outer terminal's description when tmux passes graphics through to it, else null.
-ChafaTermInfo* detect_outside_tmux(ChafaTermDb* db, gchar** environment)
-{
+ChafaTermInfo* detect_outside_tmux(ChafaTermDb* db, gchar** environment) {
     const std::string passthrough = ask_tmux("tmux show -gv allow-passthrough 2>/dev/null");
     if (passthrough != "on" && passthrough != "all") {
         return nullptr;
@@ -107,8 +102,7 @@ ChafaTermInfo* detect_outside_tmux(ChafaTermDb* db, gchar** environment)
 }
 
 // A cursor move to the 0-based cell (column, row).
-std::string move_to(int column, int row)
-{
+std::string move_to(int column, int row) {
     char text[32];
     std::snprintf(text, sizeof text, "\033[%d;%dH", row + 1, column + 1);
     return text;
@@ -117,9 +111,7 @@ std::string move_to(int column, int row)
 constexpr std::string_view clear_screen = "\033[0m\033[H\033[2J";
 
 // A chafa canvas configuration for the given cells, pixel graphics and colours.
-ChafaCanvasConfig* make_config(cell_area area, ChafaPixelMode pixel_mode,
-                               ChafaCanvasMode colours)
-{
+ChafaCanvasConfig* make_config(cell_area area, ChafaPixelMode pixel_mode, ChafaCanvasMode colours) {
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, area.columns, area.rows);
     chafa_canvas_config_set_pixel_mode(config, pixel_mode);
@@ -132,12 +124,10 @@ ChafaCanvasConfig* make_config(cell_area area, ChafaPixelMode pixel_mode,
 }
 
 // The canvas printed for the terminal, or "" when chafa gives nothing.
-std::string render(ChafaCanvasConfig* config, ChafaTermInfo* info, const uint8_t* rgb,
-                   int width_px, int height_px)
-{
+std::string render(ChafaCanvasConfig* config, ChafaTermInfo* info, const uint8_t* rgb, int width_px,
+                   int height_px) {
     ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb, width_px, height_px,
-                                 width_px * 3);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb, width_px, height_px, width_px * 3);
     GString* printed = chafa_canvas_print(canvas, info);
     std::string bytes(printed->str, printed->len);
     g_string_free(printed, TRUE);
@@ -146,23 +136,20 @@ std::string render(ChafaCanvasConfig* config, ChafaTermInfo* info, const uint8_t
 }
 
 // The image in Unicode symbols, each canvas row placed at its cell so nothing scrolls.
-std::string draw_symbols(const terminal_graphics& graphics, std::span<const uint8_t> rgb,
-                         int width_px, int height_px, terminal_size terminal)
-{
+std::string draw_symbols(const terminal_graphics& graphics, std::span<const uint8_t> rgb, int width_px,
+                         int height_px, terminal_size terminal) {
     const cell_area area = choose_symbol_area(terminal, width_px, height_px);
     ChafaCanvasConfig* config = make_config(area, CHAFA_PIXEL_MODE_SYMBOLS, graphics.colours);
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     // Block elements only: box-drawing lines make the Moon's texture look like wiring.
-    chafa_symbol_map_add_by_tags(symbols,
-                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                                              CHAFA_SYMBOL_TAG_SPACE |
-                                                              CHAFA_SYMBOL_TAG_SOLID));
+    chafa_symbol_map_add_by_tags(
+        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
+                                              CHAFA_SYMBOL_TAG_SOLID));
     chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
     chafa_canvas_config_set_symbol_map(config, symbols);
     chafa_symbol_map_unref(symbols);
     chafa_canvas_config_set_work_factor(config, 1.0f);
-    const std::string printed =
-        render(config, graphics.symbol_info, rgb.data(), width_px, height_px);
+    const std::string printed = render(config, graphics.symbol_info, rgb.data(), width_px, height_px);
     chafa_canvas_config_unref(config);
 
     std::string bytes(clear_screen);
@@ -179,13 +166,11 @@ std::string draw_symbols(const terminal_graphics& graphics, std::span<const uint
 
 // The image enlarged by a whole number and padded with black to the layout's canvas.
 std::vector<uint8_t> scale_and_pad(std::span<const uint8_t> rgb, int width_px, int height_px,
-                                   const pixel_layout& layout)
-{
+                                   const pixel_layout& layout) {
     const auto canvas_width = static_cast<size_t>(layout.canvas_width_px);
     const auto scale = static_cast<size_t>(layout.scale);
     const auto width = static_cast<size_t>(width_px);
-    std::vector<uint8_t> canvas(canvas_width * static_cast<size_t>(layout.canvas_height_px) * 3,
-                                0);
+    std::vector<uint8_t> canvas(canvas_width * static_cast<size_t>(layout.canvas_height_px) * 3, 0);
     for (size_t y = 0; y < static_cast<size_t>(height_px) * scale; ++y) {
         const uint8_t* source_row = rgb.data() + (y / scale) * width * 3;
         uint8_t* row = canvas.data() + y * canvas_width * 3;
@@ -196,25 +181,23 @@ std::vector<uint8_t> scale_and_pad(std::span<const uint8_t> rgb, int width_px, i
     return canvas;
 }
 
-ChafaPixelMode chafa_pixel_mode(graphics_kind kind)
-{
+ChafaPixelMode chafa_pixel_mode(graphics_kind kind) {
     switch (kind) {
-    case graphics_kind::kitty:
-        return CHAFA_PIXEL_MODE_KITTY;
-    case graphics_kind::sixel:
-        return CHAFA_PIXEL_MODE_SIXELS;
-    case graphics_kind::iterm2:
-        return CHAFA_PIXEL_MODE_ITERM2;
-    case graphics_kind::symbols:
-        break;
+        case graphics_kind::kitty:
+            return CHAFA_PIXEL_MODE_KITTY;
+        case graphics_kind::sixel:
+            return CHAFA_PIXEL_MODE_SIXELS;
+        case graphics_kind::iterm2:
+            return CHAFA_PIXEL_MODE_ITERM2;
+        case graphics_kind::symbols:
+            break;
     }
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
 }  // namespace
 
-graphics_handle detect_graphics()
-{
+graphics_handle detect_graphics() {
     graphics_handle graphics(new terminal_graphics);
     ChafaTermDb* db = chafa_term_db_get_default();
     gchar** environment = g_get_environ();
@@ -233,18 +216,13 @@ graphics_handle detect_graphics()
     return graphics;
 }
 
-graphics_kind pixel_graphics(const terminal_graphics& graphics)
-{
-    return graphics.pixels;
-}
+graphics_kind pixel_graphics(const terminal_graphics& graphics) { return graphics.pixels; }
 
-std::string draw_image(const terminal_graphics& graphics, std::span<const uint8_t> rgb,
-                       int width_px, int height_px, terminal_size terminal)
-{
-    const std::optional<pixel_layout> layout =
-        graphics.pixels == graphics_kind::symbols
-            ? std::nullopt
-            : choose_pixel_layout(terminal, width_px, height_px);
+std::string draw_image(const terminal_graphics& graphics, std::span<const uint8_t> rgb, int width_px,
+                       int height_px, terminal_size terminal) {
+    const std::optional<pixel_layout> layout = graphics.pixels == graphics_kind::symbols
+                                                   ? std::nullopt
+                                                   : choose_pixel_layout(terminal, width_px, height_px);
     if (!layout) {
         return draw_symbols(graphics, rgb, width_px, height_px, terminal);
     }
@@ -252,8 +230,8 @@ std::string draw_image(const terminal_graphics& graphics, std::span<const uint8_
     ChafaCanvasConfig* config =
         make_config(layout->area, chafa_pixel_mode(graphics.pixels), CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_cell_geometry(config, layout->cell_width_px, layout->cell_height_px);
-    const std::string printed = render(config, graphics.pixel_info, canvas.data(),
-                                       layout->canvas_width_px, layout->canvas_height_px);
+    const std::string printed =
+        render(config, graphics.pixel_info, canvas.data(), layout->canvas_width_px, layout->canvas_height_px);
     chafa_canvas_config_unref(config);
 
     std::string bytes(clear_screen);
@@ -263,8 +241,7 @@ std::string draw_image(const terminal_graphics& graphics, std::span<const uint8_
     return bytes;
 }
 
-std::string erase_images(const terminal_graphics& graphics)
-{
+std::string erase_images(const terminal_graphics& graphics) {
     if (graphics.pixels != graphics_kind::kitty) {
         return {};
     }

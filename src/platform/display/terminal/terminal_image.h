@@ -2,12 +2,12 @@
 // iTerm2 or only Unicode symbols), found from the environment, and the bytes that draw it.
 #pragma once
 
-#include "platform/display/terminal/terminal_layout.h"
-
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/display/terminal/terminal_layout.h"
 
 namespace selk::terminal {
 
@@ -31,8 +31,8 @@ graphics_kind pixel_graphics(const terminal_graphics& graphics);
 // The bytes that clear the screen and draw the image (rgb: 3 bytes a pixel, rows top first,
 // width_px x height_px) to fit the terminal: with pixels at a whole-number scale when the
 // terminal has pixel graphics and tells its pixel size, else in symbols with the aspect kept.
-std::string draw_image(const terminal_graphics& graphics, std::span<const uint8_t> rgb,
-                       int width_px, int height_px, terminal_size terminal);
+std::string draw_image(const terminal_graphics& graphics, std::span<const uint8_t> rgb, int width_px,
+                       int height_px, terminal_size terminal);
 
 // The bytes that remove the drawn images before the screen is given back (kitty keeps them
 // apart from the text); empty when there is nothing to remove.

@@ -6,24 +6,19 @@ namespace selk::terminal {
 namespace {
 
 // a / b rounded up, for positive b.
-constexpr int divide_up(int a, int b)
-{
-    return (a + b - 1) / b;
-}
+constexpr int divide_up(int a, int b) { return (a + b - 1) / b; }
 
 // The area of columns x rows centred in the terminal's grid of usable_rows rows.
-cell_area centred(terminal_size terminal, int usable_rows, int columns, int rows)
-{
+cell_area centred(terminal_size terminal, int usable_rows, int columns, int rows) {
     return {(terminal.columns - columns) / 2, (usable_rows - rows) / 2, columns, rows};
 }
 
 }  // namespace
 
 std::optional<pixel_layout> choose_pixel_layout(terminal_size terminal, int screen_width_px,
-                                                int screen_height_px)
-{
-    if (terminal.columns <= 0 || terminal.rows <= 1 || terminal.width_px <= 0 ||
-        terminal.height_px <= 0 || screen_width_px <= 0 || screen_height_px <= 0) {
+                                                int screen_height_px) {
+    if (terminal.columns <= 0 || terminal.rows <= 1 || terminal.width_px <= 0 || terminal.height_px <= 0 ||
+        screen_width_px <= 0 || screen_height_px <= 0) {
         return std::nullopt;
     }
     const int cell_width = terminal.width_px / terminal.columns;
@@ -53,16 +48,14 @@ std::optional<pixel_layout> choose_pixel_layout(terminal_size terminal, int scre
                         centred(terminal, usable_rows, columns, rows)};
 }
 
-cell_area choose_symbol_area(terminal_size terminal, int screen_width_px, int screen_height_px)
-{
+cell_area choose_symbol_area(terminal_size terminal, int screen_width_px, int screen_height_px) {
     const int grid_columns = std::max(1, terminal.columns);
     const int grid_rows = std::max(1, terminal.rows);
     // The cell's shape as a width : height ratio; a typical terminal font is twice as high.
     int cell_width = 1;
     int cell_height = 2;
-    if (terminal.width_px > 0 && terminal.height_px > 0 && terminal.columns > 0 &&
-        terminal.rows > 0 && terminal.width_px >= terminal.columns &&
-        terminal.height_px >= terminal.rows) {
+    if (terminal.width_px > 0 && terminal.height_px > 0 && terminal.columns > 0 && terminal.rows > 0 &&
+        terminal.width_px >= terminal.columns && terminal.height_px >= terminal.rows) {
         cell_width = terminal.width_px / terminal.columns;
         cell_height = terminal.height_px / terminal.rows;
     }
@@ -75,16 +68,14 @@ cell_area choose_symbol_area(terminal_size terminal, int screen_width_px, int sc
         rows = grid_rows;
         const long long tall = static_cast<long long>(grid_rows) * cell_height * screen_width_px;
         const long long per_column = static_cast<long long>(screen_height_px) * cell_width;
-        columns = std::min(grid_columns,
-                           static_cast<int>((2 * tall + per_column) / (2 * per_column)));
+        columns = std::min(grid_columns, static_cast<int>((2 * tall + per_column) / (2 * per_column)));
     }
     columns = std::max(1, columns);
     rows = std::max(1, rows);
     return centred({grid_columns, grid_rows, 0, 0}, grid_rows, columns, rows);
 }
 
-std::string wrap_for_tmux(std::string_view sequence, size_t max_piece_bytes)
-{
+std::string wrap_for_tmux(std::string_view sequence, size_t max_piece_bytes) {
     constexpr std::string_view begin = "\033Ptmux;";
     constexpr std::string_view end = "\033\\";
     const size_t piece = std::max<size_t>(1, max_piece_bytes);

@@ -12,8 +12,8 @@
 namespace selk::terminal {
 namespace {
 
-constexpr std::string_view enter_screen = "\033[?1049h\033[?25l";           // alternate, no cursor
-constexpr std::string_view leave_screen = "\033[0m\033[?25h\033[?1049l";    // attributes, cursor, main
+constexpr std::string_view enter_screen = "\033[?1049h\033[?25l";         // alternate, no cursor
+constexpr std::string_view leave_screen = "\033[0m\033[?25h\033[?1049l";  // attributes, cursor, main
 
 volatile sig_atomic_t stop_signal = 0;
 volatile sig_atomic_t resize_seen = 0;
@@ -21,8 +21,7 @@ volatile sig_atomic_t suspend_seen = 0;
 volatile sig_atomic_t wake_fd = -1;
 
 // Records the signal and wakes the wait through the pipe; only async-signal-safe calls.
-void on_signal(int number)
-{
+void on_signal(int number) {
     const int saved_errno = errno;
     if (number == SIGWINCH) {
         resize_seen = 1;
@@ -38,8 +37,7 @@ void on_signal(int number)
     errno = saved_errno;
 }
 
-void install_handlers(terminal_session& session)
-{
+void install_handlers(terminal_session& session) {
     stop_signal = 0;
     resize_seen = 0;
     suspend_seen = 0;
@@ -47,8 +45,7 @@ void install_handlers(terminal_session& session)
     hold_signals(session.signals, on_signal, SA_RESTART);
 }
 
-void restore_handlers(terminal_session& session)
-{
+void restore_handlers(terminal_session& session) {
     if (!session.signals.installed) {
         return;
     }
@@ -57,8 +54,7 @@ void restore_handlers(terminal_session& session)
 }
 
 // Line input and echo off, one byte at a time; signals from keys (Ctrl-C) stay on.
-bool take_modes(terminal_session& session)
-{
+bool take_modes(terminal_session& session) {
     struct termios modes = session.saved_modes;
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     modes.c_lflag |= ISIG;
@@ -69,8 +65,7 @@ bool take_modes(terminal_session& session)
 }
 
 // Puts the terminal back as it was, leaving handlers and files open (for a suspension too).
-void give_back_terminal(terminal_session& session)
-{
+void give_back_terminal(terminal_session& session) {
     if (session.screen_entered) {
         write_to_terminal(session, leave_screen);
         session.screen_entered = false;
@@ -84,8 +79,7 @@ void give_back_terminal(terminal_session& session)
 }
 
 // Takes the terminal again after a suspension. Returns false when it cannot.
-bool retake_terminal(terminal_session& session)
-{
+bool retake_terminal(terminal_session& session) {
     if (!take_modes(session)) {
         return false;
     }
@@ -94,8 +88,7 @@ bool retake_terminal(terminal_session& session)
 }
 
 // Stops the program as Ctrl-Z asks, with the terminal given back while it is stopped.
-void suspend(terminal_session& session)
-{
+void suspend(terminal_session& session) {
     give_back_terminal(session);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -106,8 +99,7 @@ void suspend(terminal_session& session)
     sigaction(SIGTSTP, &ours, nullptr);
 }
 
-void drain_pipe(const terminal_session& session)
-{
+void drain_pipe(const terminal_session& session) {
     char bytes[64];
     while (read(session.wake_pipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -115,8 +107,7 @@ void drain_pipe(const terminal_session& session)
 
 }  // namespace
 
-bool begin_session(terminal_session& session, std::string& error)
-{
+bool begin_session(terminal_session& session, std::string& error) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
         error = term == nullptr || *term == '\0' ? "no terminal: TERM is not set"
@@ -149,8 +140,7 @@ bool begin_session(terminal_session& session, std::string& error)
     return true;
 }
 
-void end_session(terminal_session& session)
-{
+void end_session(terminal_session& session) {
     if (session.tty_fd >= 0) {
         give_back_terminal(session);
     }
@@ -169,8 +159,7 @@ void end_session(terminal_session& session)
     }
 }
 
-terminal_size read_terminal_size(const terminal_session& session)
-{
+terminal_size read_terminal_size(const terminal_session& session) {
     struct winsize size {};
     if (ioctl(session.tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
         return {80, 24, 0, 0};
@@ -178,8 +167,7 @@ terminal_size read_terminal_size(const terminal_session& session)
     return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
-bool write_to_terminal(const terminal_session& session, std::string_view bytes)
-{
+bool write_to_terminal(const terminal_session& session, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(session.tty_fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -193,18 +181,11 @@ bool write_to_terminal(const terminal_session& session, std::string_view bytes)
     return true;
 }
 
-bool stop_requested()
-{
-    return stop_signal != 0;
-}
+bool stop_requested() { return stop_signal != 0; }
 
-int pending_stop_signal()
-{
-    return stop_signal;
-}
+int pending_stop_signal() { return stop_signal; }
 
-wake_event wait_for_wake(terminal_session& session)
-{
+wake_event wait_for_wake(terminal_session& session) {
     for (;;) {
         if (stop_signal != 0) {
             return {wake_kind::stop, stop_signal};
@@ -222,8 +203,7 @@ wake_event wait_for_wake(terminal_session& session)
             resize_seen = 0;
             return {wake_kind::resize, 0};
         }
-        std::array<pollfd, 2> watched = {{{session.tty_fd, POLLIN, 0},
-                                          {session.wake_pipe[0], POLLIN, 0}}};
+        std::array<pollfd, 2> watched = {{{session.tty_fd, POLLIN, 0}, {session.wake_pipe[0], POLLIN, 0}}};
         if (poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;

@@ -7,15 +7,15 @@
 // only record the signal, so a signal at any moment leaves the terminal for end_session.
 #pragma once
 
-#include "platform/display/signal_handlers.h"
-#include "platform/display/terminal/terminal_layout.h"
-
 #include <termios.h>
 
 #include <array>
 #include <csignal>
 #include <string>
 #include <string_view>
+
+#include "platform/display/signal_handlers.h"
+#include "platform/display/terminal/terminal_layout.h"
 
 namespace selk::terminal {
 

@@ -6,13 +6,7 @@
 // filtering, so every screen pixel becomes exactly scale x scale window pixels. SIGINT, SIGTERM
 // and SIGHUP are caught here (SDL's own handlers are turned off) and end the key wait with the
 // signal's number; close() puts the previous handlers back.
-#include "platform/display/display.h"
-#include "platform/display/frame_pixels.h"
-#include "platform/display/signal_handlers.h"
-#include "platform/display/window/window_scale.h"
-
 #include <SDL.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -22,6 +16,11 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/frame_pixels.h"
+#include "platform/display/signal_handlers.h"
+#include "platform/display/window/window_scale.h"
 
 namespace selk::window {
 namespace {
@@ -33,46 +32,37 @@ constexpr Uint32 event_wait_ms = 50;  // how often the wait looks at the signal 
 volatile sig_atomic_t pending_signal = 0;
 
 // Records the signal for the wait loop; nothing else is safe to do here.
-void on_signal(int number)
-{
-    pending_signal = number;
-}
+void on_signal(int number) { pending_signal = number; }
 
 struct window_state {
     SDL_Window* window = nullptr;
     held_signals<caught_signals.size()> signals{caught_signals};
     bool video_started = false;
     pixel_size frame_size{0, 0};
-    std::vector<uint8_t> planes;       // a copy of the presented frame's planes
-    selk_frame frame{};                // the presented frame, its planes pointing into planes
-    std::vector<Uint32> scaled_rgb;    // the frame at scaled_for, 0x00RRGGBB
+    std::vector<uint8_t> planes;     // a copy of the presented frame's planes
+    selk_frame frame{};              // the presented frame, its planes pointing into planes
+    std::vector<Uint32> scaled_rgb;  // the frame at scaled_for, 0x00RRGGBB
     int scaled_for = 0;
 };
 
 // Writes printf-style text into the caller's error buffer (NUL-ended, cut to fit).
 template <typename... Args>
-void set_error(char* error, size_t error_size, const char* format, Args... args)
-{
+void set_error(char* error, size_t error_size, const char* format, Args... args) {
     if (error != nullptr && error_size > 0) {
         std::snprintf(error, error_size, format, args...);
     }
 }
 
-void install_signal_handlers(window_state& state)
-{
+void install_signal_handlers(window_state& state) {
     pending_signal = 0;
     hold_signals(state.signals, on_signal, 0);
 }
 
-void restore_signal_handlers(window_state& state)
-{
-    release_signals(state.signals);
-}
+void restore_signal_handlers(window_state& state) { release_signals(state.signals); }
 
 // Frees everything open() and present() made and restores the signal handlers; safe to call
 // twice.
-void release(window_state& state)
-{
+void release(window_state& state) {
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
@@ -85,8 +75,7 @@ void release(window_state& state)
 }
 
 // Makes state.scaled_rgb the frame enlarged by scale (each pixel a scale x scale square).
-bool build_scaled(window_state& state, int scale)
-{
+bool build_scaled(window_state& state, int scale) {
     if (state.scaled_for == scale) {
         return true;
     }
@@ -103,8 +92,7 @@ bool build_scaled(window_state& state, int scale)
 
 // Draws the frame into the window at the largest whole-number scale that fits its current
 // size, centred on black. Returns false with SDL's reason in error.
-bool redraw(window_state& state, char* error, size_t error_size)
-{
+bool redraw(window_state& state, char* error, size_t error_size) {
     if (state.planes.empty()) {
         return true;
     }
@@ -141,8 +129,7 @@ bool redraw(window_state& state, char* error, size_t error_size)
 
 // The scale the window starts at: the request, else the largest that fits the desktop's
 // usable area (at least 1).
-int initial_scale(const selk_display_request& request)
-{
+int initial_scale(const selk_display_request& request) {
     if (request.scale > 0) {
         return request.scale;
     }
@@ -159,8 +146,7 @@ int initial_scale(const selk_display_request& request)
 
 // The SDL video drivers for the desktop session in the environment, best first, or nullptr
 // when there is none (neither DISPLAY nor WAYLAND_DISPLAY is set).
-const char* desktop_video_drivers()
-{
+const char* desktop_video_drivers() {
     const auto is_set = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
@@ -173,8 +159,7 @@ const char* desktop_video_drivers()
     return wayland ? "wayland" : nullptr;
 }
 
-void* window_open(const selk_display_request* request, char* error, size_t error_size)
-{
+void* window_open(const selk_display_request* request, char* error, size_t error_size) {
     auto* state = new (std::nothrow) window_state;
     if (state == nullptr) {
         set_error(error, error_size, "out of memory");
@@ -209,9 +194,9 @@ void* window_open(const selk_display_request* request, char* error, size_t error
     const int scale = initial_scale(*request);
     const char* title = request->title != nullptr ? request->title : "selk";
     // Hidden until present(): the page is drawn first, then shown whole.
-    state->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     screen_size.width_px * scale, screen_size.height_px * scale,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    state->window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_size.width_px * scale,
+                         screen_size.height_px * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (state->window == nullptr) {
         set_error(error, error_size, "cannot open a window: %s", SDL_GetError());
         release(*state);
@@ -223,8 +208,7 @@ void* window_open(const selk_display_request* request, char* error, size_t error
 }
 
 // Keeps a copy of the frame, so that the window can be redrawn at any size later.
-bool keep_frame(window_state& state, const selk_frame& frame)
-{
+bool keep_frame(window_state& state, const selk_frame& frame) {
     const auto plane_bytes = static_cast<size_t>(frame.stride_bytes) * static_cast<size_t>(frame.height_px);
     state.planes.resize(plane_bytes * 4);
     state.frame = frame;
@@ -237,9 +221,7 @@ bool keep_frame(window_state& state, const selk_frame& frame)
     return true;
 }
 
-int window_present(void* handle, const selk_frame* frame, const char* title, char* error,
-                   size_t error_size)
-{
+int window_present(void* handle, const selk_frame* frame, const char* title, char* error, size_t error_size) {
     auto& state = *static_cast<window_state*>(handle);
     if (const char* problem = frame_problem(*frame)) {
         set_error_text(error, error_size, problem);
@@ -259,18 +241,26 @@ int window_present(void* handle, const selk_frame* frame, const char* title, cha
 }
 
 // The program's code for an SDL key.
-int key_code(const SDL_Keysym& key)
-{
+int key_code(const SDL_Keysym& key) {
     switch (key.sym) {
-    case SDLK_RIGHT: return SELK_KEY_RIGHT;
-    case SDLK_LEFT: return SELK_KEY_LEFT;
-    case SDLK_UP: return SELK_KEY_UP;
-    case SDLK_DOWN: return SELK_KEY_DOWN;
-    case SDLK_PAGEUP: return SELK_KEY_PAGE_UP;
-    case SDLK_PAGEDOWN: return SELK_KEY_PAGE_DOWN;
-    case SDLK_HOME: return SELK_KEY_HOME;
-    case SDLK_END: return SELK_KEY_END;
-    default: break;
+        case SDLK_RIGHT:
+            return SELK_KEY_RIGHT;
+        case SDLK_LEFT:
+            return SELK_KEY_LEFT;
+        case SDLK_UP:
+            return SELK_KEY_UP;
+        case SDLK_DOWN:
+            return SELK_KEY_DOWN;
+        case SDLK_PAGEUP:
+            return SELK_KEY_PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return SELK_KEY_PAGE_DOWN;
+        case SDLK_HOME:
+            return SELK_KEY_HOME;
+        case SDLK_END:
+            return SELK_KEY_END;
+        default:
+            break;
     }
     if (key.sym > 0 && key.sym < 127) {
         return static_cast<int>(key.sym);
@@ -278,8 +268,7 @@ int key_code(const SDL_Keysym& key)
     return SELK_KEY_OTHER;
 }
 
-selk_wait window_wait_for_key(void* handle, char* error, size_t error_size)
-{
+selk_wait window_wait_for_key(void* handle, char* error, size_t error_size) {
     auto& state = *static_cast<window_state*>(handle);
     for (;;) {
         if (pending_signal != 0) {
@@ -290,34 +279,33 @@ selk_wait window_wait_for_key(void* handle, char* error, size_t error_size)
             continue;
         }
         switch (event.type) {
-        case SDL_KEYDOWN:
-            return {SELK_WAIT_KEY, key_code(event.key.keysym), 0};
-        case SDL_QUIT:
-            return {SELK_WAIT_CLOSED, 0, 0};
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
+            case SDL_KEYDOWN:
+                return {SELK_WAIT_KEY, key_code(event.key.keysym), 0};
+            case SDL_QUIT:
                 return {SELK_WAIT_CLOSED, 0, 0};
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (!redraw(state, error, error_size)) {
-                    return {SELK_WAIT_FAILED, 0, 0};
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        return {SELK_WAIT_CLOSED, 0, 0};
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (!redraw(state, error, error_size)) {
+                            return {SELK_WAIT_FAILED, 0, 0};
+                        }
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:
                 break;
-            }
-            break;
-        default:
-            break;
         }
     }
 }
 
-void window_close(void* handle)
-{
+void window_close(void* handle) {
     if (handle == nullptr) {
         return;
     }
@@ -327,14 +315,12 @@ void window_close(void* handle)
 }
 
 constexpr selk_display_ops window_ops = {
-    SELK_DISPLAY_ABI_VERSION, "window", window_open, window_present, window_wait_for_key,
-    window_close,
+    SELK_DISPLAY_ABI_VERSION, "window", window_open, window_present, window_wait_for_key, window_close,
 };
 
 }  // namespace
 }  // namespace selk::window
 
-extern "C" __attribute__((visibility("default"))) const selk_display_ops* selk_display_module_v1(void)
-{
+extern "C" __attribute__((visibility("default"))) const selk_display_ops* selk_display_module_v1(void) {
     return &selk::window::window_ops;
 }

@@ -20,8 +20,7 @@ struct frame_placement {
 };
 
 // The largest whole-number scale (at least 1) at which frame fits inside area.
-constexpr int largest_fitting_scale(pixel_size area, pixel_size frame)
-{
+constexpr int largest_fitting_scale(pixel_size area, pixel_size frame) {
     if (frame.width_px <= 0 || frame.height_px <= 0) {
         return 1;
     }
@@ -32,8 +31,7 @@ constexpr int largest_fitting_scale(pixel_size area, pixel_size frame)
 
 // The frame centred in the window at the largest whole-number scale that fits (at least 1;
 // a window smaller than the frame shows its top-left part).
-constexpr frame_placement place_frame(pixel_size window, pixel_size frame)
-{
+constexpr frame_placement place_frame(pixel_size window, pixel_size frame) {
     const int scale = largest_fitting_scale(window, frame);
     const int x = std::max(0, (window.width_px - frame.width_px * scale) / 2);
     const int y = std::max(0, (window.height_px - frame.height_px * scale) / 2);
