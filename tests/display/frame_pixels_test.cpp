@@ -1,0 +1,113 @@
+// The frame toolkit every back end shares: colours read from the planes, the enlarged pixels in
+// each format, and the halved frame that keeps every lit pixel.
+#include "platform/display/frame_halving.h"
+#include "platform/display/frame_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace selk {
+namespace {
+
+// An asymmetric frame of odd size (so a flip, a transposition or a lost last column shows):
+// colour (x * 3 + y * 5) % 16 except for a lone lit pixel of colour 9 at (1, 0).
+struct odd_frame {
+    static constexpr int width = 13, height = 5, stride = 3;  // stride wider than needed
+    std::vector<uint8_t> planes[4];
+    selk_frame frame{};
+
+    static unsigned colour_at(int x, int y) { return x == 1 && y == 0 ? 9u : static_cast<unsigned>((x * 3 + y * 5) % 16); }
+
+    odd_frame() {
+        for (auto& plane : planes) plane.assign(stride * height, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (unsigned k = 0; k < 4; ++k)
+                    if ((colour_at(x, y) >> k) & 1u)
+                        planes[k][static_cast<size_t>(y * stride + x / 8)] |= static_cast<uint8_t>(0x80u >> (x % 8));
+        // Bits beyond the width are set: nothing may read them as pixels.
+        for (auto& plane : planes)
+            for (int y = 0; y < height; ++y) plane[static_cast<size_t>(y * stride + 1)] |= 0x07, plane[static_cast<size_t>(y * stride + 2)] = 0xFF;
+        frame = {width, height, stride, {planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data()}, {}};
+        for (unsigned c = 0; c < 16; ++c) {
+            frame.palette[c][0] = static_cast<uint8_t>(c * 17);
+            frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
+            frame.palette[c][2] = static_cast<uint8_t>((c * 53) % 256);
+        }
+    }
+};
+
+TEST(FramePixels, ColoursAndEnlargedPixelsInEveryFormat) {
+    const odd_frame odd;
+    std::vector<uint8_t> row(odd_frame::width);
+    for (int y = 0; y < odd_frame::height; ++y) {
+        frame_row_colours(odd.frame, y, row.data());
+        for (int x = 0; x < odd_frame::width; ++x) {
+            ASSERT_EQ(row[static_cast<size_t>(x)], odd_frame::colour_at(x, y)) << x << "," << y;
+            ASSERT_EQ(frame_colour(odd.frame, x, y), odd_frame::colour_at(x, y)) << x << "," << y;
+        }
+    }
+    for (const pixel_format format : {pixel_format::rgb8, pixel_format::rgba8, pixel_format::xrgb8888})
+        for (const int scale : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << " scale " << scale);
+            const size_t size = bytes_per_pixel(format);
+            const size_t row_bytes = odd_frame::width * static_cast<size_t>(scale) * size + 7;  // padded rows
+            std::vector<uint8_t> out(row_bytes * odd_frame::height * static_cast<size_t>(scale), 0xEE);
+            ASSERT_TRUE(frame_to_pixels(odd.frame, scale, format, row_bytes, out.data()));
+            for (int y = 0; y < odd_frame::height * scale; ++y)
+                for (int x = 0; x < odd_frame::width * scale; ++x) {
+                    const uint8_t* rgb = odd.frame.palette[odd_frame::colour_at(x / scale, y / scale)];
+                    const uint8_t* got = out.data() + static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x) * size;
+                    uint8_t expected[4] = {rgb[0], rgb[1], rgb[2], 255};
+                    if (format == pixel_format::xrgb8888) {
+                        const uint32_t word = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+                        std::memcpy(expected, &word, 4);
+                    }
+                    ASSERT_EQ(std::memcmp(got, expected, size), 0) << "pixel " << x << "," << y;
+                }
+            // The padding at the end of each row is left alone.
+            EXPECT_EQ(out[row_bytes - 1], 0xEE);
+        }
+}
+
+TEST(FramePixels, HalvedFrameOrsEachTwoByTwoBlock) {
+    const odd_frame odd;
+    halved_frame half;
+    ASSERT_TRUE(halve_frame(odd.frame, half));
+    ASSERT_EQ(half.frame.width_px, 7);
+    ASSERT_EQ(half.frame.height_px, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            unsigned expected = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    if (2 * x + dx < odd_frame::width && 2 * y + dy < odd_frame::height)
+                        expected |= odd_frame::colour_at(2 * x + dx, 2 * y + dy);
+            ASSERT_EQ(frame_colour(half.frame, x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(std::memcmp(half.frame.palette, odd.frame.palette, sizeof odd.frame.palette), 0);
+}
+
+TEST(FramePixels, ProblemsAndErrorText) {
+    odd_frame odd;
+    EXPECT_EQ(frame_problem(odd.frame), nullptr);
+    selk_frame bad = odd.frame;
+    bad.stride_bytes = 1;
+    EXPECT_NE(frame_problem(bad), nullptr);
+    bad = odd.frame;
+    bad.planes[3] = nullptr;
+    EXPECT_NE(frame_problem(bad), nullptr);
+    bad = odd.frame;
+    bad.height_px = 0;
+    EXPECT_NE(frame_problem(bad), nullptr);
+
+    char small[6];
+    set_error_text(small, sizeof small, "cannot write");
+    EXPECT_STREQ(small, "canno");
+    set_error_text(nullptr, 0, "ignored");
+}
+
+}  // namespace
+}  // namespace selk
