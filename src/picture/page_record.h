@@ -2,10 +2,12 @@
 // and what ended its key wait. prepare_page() fills it; the day cell and the digits read it.
 #pragma once
 
+#include "calendar/local_evening.h"
 #include "picture/moon_texture.h"
 #include "platform/keyboard.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace selk {
 
@@ -43,6 +45,11 @@ struct page_record {
     uint8_t* glyph_store = nullptr;
     // Half-width in pixels of the Moon disc on each of its 56 rows.
     float* radius_table = nullptr;
+
+    // The sky as seen from the southern hemisphere: every Moon turned half a turn.
+    bool southern_sky = false;
+    // The evening hour in the local time of the TZ zone; none: 20:00 at the zone offset.
+    std::optional<clock_time> local_evening;
 
     // What ended the page's key wait.
     key_wait_result key_wait{};
