@@ -1,9 +1,9 @@
 #include "driver/display_choice.h"
 
+#include "driver/message_text.h"
 #include "platform/console.h"
 #include "platform/display/module_loader.h"
 #include "platform/display/png_display.h"
-#include "platform/display/screen_frame.h"
 
 #include <array>
 #include <csignal>
@@ -26,7 +26,7 @@ bool try_open(const selk_display_ops* ops, const selk_display_request& request,
     std::array<char, error_text_size> reason{};
     void* handle = ops->open(&request, reason.data(), reason.size());
     if (handle == nullptr) {
-        error = reason.data();
+        error = escaped(reason.data());
         return false;
     }
     display.ops = ops;
@@ -42,11 +42,16 @@ bool try_module(std::string_view name, const selk_display_request& request, acti
 
 }  // namespace
 
-bool open_display(const command_line& options, const std::string& title, active_display& display,
+bool active_display::is_png() const { return ops != nullptr && std::string_view(ops->name) == "png"; }
+
+bool active_display::is_terminal() const { return ops != nullptr && std::string_view(ops->name) == "terminal"; }
+
+bool open_display(const command_line& options, const display_titles& titles, active_display& display,
                   std::string& error) {
-    const selk_display_request request{title.c_str(), options.scale,
-                                       options.output_path ? options.output_path->c_str() : nullptr};
-    if (options.output_path) return try_open(png_display(), request, display, error);
+    const char* path = options.output_path ? options.output_path->c_str() : nullptr;
+    if (options.output_path)
+        return try_open(png_display(), {titles.png.c_str(), options.scale, path}, display, error);
+    const selk_display_request request{titles.window.c_str(), options.scale, nullptr};
     switch (options.display) {
         case display_kind::window:
             return try_module("window", request, display, error);
@@ -66,16 +71,19 @@ bool open_display(const command_line& options, const std::string& title, active_
     return false;
 }
 
-key_wait_result show_and_wait(active_display& display, const std::string& title) {
+const std::string& title_for(const active_display& display, const display_titles& titles) {
+    return display.is_png() ? titles.png : titles.window;
+}
+
+key_wait_result show_and_wait(active_display& display, const selk_frame& frame, const std::string& title) {
     if (display.ops == nullptr) return {key_wait_end::failed, 0, 0};
     console_flush();
     std::array<char, error_text_size> reason{};
-    const selk_frame frame = frame_of_screen();
     const int shown = display.ops->present(display.handle, &frame, title.c_str(), reason.data(),
                                            reason.size());
     if (shown > 0) return {key_wait_end::signal, 0, shown};
     if (shown < 0) {
-        display.failure = reason.data();
+        display.failure = escaped(reason.data());
         return {key_wait_end::failed, 0, 0};
     }
     const selk_wait wait = display.ops->wait_for_key(display.handle, reason.data(), reason.size());
@@ -87,7 +95,7 @@ key_wait_result show_and_wait(active_display& display, const std::string& title)
         case SELK_WAIT_SIGNAL:
             return {key_wait_end::signal, 0, wait.signal_number};
         default:
-            display.failure = reason.data();
+            display.failure = escaped(reason.data());
             return {key_wait_end::failed, 0, 0};
     }
 }
@@ -106,16 +114,6 @@ void close_display(active_display& display) {
     if (display.ops != nullptr && display.handle != nullptr) display.ops->close(display.handle);
     display.handle = nullptr;
     display.ops = nullptr;
-}
-
-std::string window_title(int year, int month) {
-    static constexpr std::array<const char*, 12> month_names{
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
-    if (month >= 1 && month <= 12)
-        return "selk \u2014 " + std::string(month_names[static_cast<size_t>(month - 1)]) + " " +
-               std::to_string(year);
-    return "selk \u2014 " + std::to_string(year) + "/" + std::to_string(month);
 }
 
 }  // namespace selk

@@ -1,14 +1,20 @@
 #include "driver/entry.h"
 
 #include "driver/display_choice.h"
+#include "driver/memory_shortage.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
+#include "driver/page_run.h"
+#include "driver/page_titles.h"
+#include "driver/standard_streams.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "version.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace selk {
@@ -16,89 +22,168 @@ namespace {
 
 constexpr const char* usage_text = "Calendar with Moon.\nusage : SELK yymm\n";
 
+// clang-format off
 constexpr const char* help_text =
     "Usage: selk [OPTION]... [yymm]\n"
     "Show a month as a calendar page with a picture of the Moon for every evening.\n"
+    "The page's texts are Japanese: the year and month, then the weekdays.\n"
     "\n"
-    "  yymm                the month to show, e.g. 9305 for May 1993 (years 50-99 are\n"
-    "                      1950-1999, 00-49 are 2000-2049); without it, this month\n"
-    "  /?                  print the short usage text\n"
-    "  --output=FILE       write the page to FILE as a 640x400 PNG instead of showing it\n"
-    "  --display=window    show the page in a window\n"
-    "  --display=terminal  show the page in this terminal\n"
-    "  --scale=N           window scale, 1-32 (default: the largest that fits the desktop)\n"
-    "  --help              print this help\n"
-    "  --version           print the version\n"
+    "  yymm               the month to show: 9305 is May 1993 (years 50-99 are\n"
+    "                     1950-1999, 00-49 are 2000-2049); without it, this month\n"
+    "  /?                 print the short usage text\n"
+    "  --month=YYYY-MM    the month to show, the year as written (e.g. 1993-05)\n"
+    "  -o, --output=FILE  write the page to FILE as a PNG instead of showing it\n"
+    "                     (- for standard output)\n"
+    "  --display=window   show the page in a window\n"
+    "  --display=terminal show the page in this terminal\n"
+    "  --scale=N          enlarge the page N times, 1-32 (a window: the largest\n"
+    "                     that fits the desktop)\n"
+    "  --browse           step through the months: Right, Page Down, n, j next;\n"
+    "                     Left, Page Up, p, k back; Down, Up a year; Home, t the\n"
+    "                     first page; any other key ends\n"
+    "  --months=N         N months, 1-12, on one picture, three across\n"
+    "  --south            the Moon as seen from the southern hemisphere\n"
+    "  --at=HH:MM         the Moon at that hour of the local time (TZ)\n"
+    "  -h, --help         print this help\n"
+    "  -V, --version      print the version\n"
     "\n"
-    "Any key ends the page. Exit status: 0 shown, 1 out of memory, 2 bad option or no display,\n"
-    "128+N ended by signal N.\n";
+    "Coming from cal: selk --month=1993-05 or selk 9305, not selk 5 1993.\n"
+    "Any key ends the page. Exit status: 0 shown, 1 out of memory, 2 bad option,\n"
+    "no display or output not written, 128+N ended by signal N.\n";
+// clang-format on
 
-void print_to(std::FILE* stream, const std::string& text) {
-    std::fputs(text.c_str(), stream);
-    std::fflush(stream);
+void print_error(const std::string& message) {
+    std::fputs(("selk: " + message + "\n").c_str(), stderr);
+    std::fflush(stderr);
 }
 
-int report_error(const std::string& message) {
-    print_to(stderr, "selk: " + message + "\nTry 'selk --help' for more information.\n");
+int report_usage_error(const std::string& message) {
+    print_error(message + "\nTry 'selk --help' for more information.");
     return exit_usage_or_display_error;
+}
+
+int report_unwritten(const char* what, int error_number) {
+    print_error(std::string("cannot write the ") + what + " to standard output: " +
+                std::strerror(error_number != 0 ? error_number : EBADF));
+    return exit_usage_or_display_error;
+}
+
+// Text the program was asked for on standard output: status 0 only when it got there.
+int print_answer(const char* what, const std::string& text) {
+    if (standard_output_was_closed()) return report_unwritten(what, EBADF);
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return written ? exit_shown : report_unwritten(what, errno);
+}
+
+int print_usage_text() {
+    if (standard_output_was_closed()) return report_unwritten("usage text", EBADF);
+    console_print(usage_text);
+    console_flush();
+    const int error_number = console_write_error();
+    return error_number == 0 ? exit_shown : report_unwritten("usage text", error_number);
+}
+
+// The month the first page shows: --month as written, else the yymm arguments through the year
+// window, else today's.
+calendar_month_name first_month(const command_line& options) {
+    if (options.month) {
+        calendar_year = options.month->year;
+        calendar_month = options.month->month;
+    } else {
+        choose_month(options.arguments);
+        calendar_year = apply_year_window(calendar_year);
+    }
+    return {calendar_year, calendar_month};
+}
+
+// The display open for the run. While a terminal display draws on the terminal that is standard
+// output, the console's text is held and written after the terminal is put back, without the
+// display-mode sequences. Closed on every way out, an exception's included.
+class display_session {
+public:
+    display_session() = default;
+    display_session(const display_session&) = delete;
+    display_session& operator=(const display_session&) = delete;
+    ~display_session() { close(); }
+
+    bool open(const command_line& options, const display_titles& titles, std::string& error) {
+        if (!open_display(options, titles, display_, error)) return false;
+        console_held_ = display_.is_terminal() && standard_output_is_controlling_terminal();
+        if (console_held_) console_hold();
+        return true;
+    }
+
+    void close() {
+        close_display(display_);
+        if (console_held_) console_release(true);
+        console_held_ = false;
+        console_flush();
+    }
+
+    active_display& display() { return display_; }
+
+private:
+    active_display display_;
+    bool console_held_ = false;
+};
+
+int run(int argc, const char* const* argv) {
+    const command_line_result parsed = parse_command_line(argc, argv);
+    const command_line& options = parsed.options;
+    if (options.help) return print_answer("help text", std::string(usage_text) + "\n" + help_text);
+    if (options.version) return print_answer("version", std::string("selk ") + program_version + "\n");
+    if (!parsed.error.empty()) return report_usage_error(parsed.error);
+
+    const auto& arguments = options.arguments;
+    if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text();
+
+    const bool png_to_standard_output = options.output_path && *options.output_path == "-";
+    if (png_to_standard_output && standard_output_was_closed()) {
+        print_error("cannot write '-': standard output is closed");
+        return exit_usage_or_display_error;
+    }
+    // The PNG takes standard output; the console's own bytes go beside it, to standard error.
+    if (png_to_standard_output) console_write_to_standard_error(true);
+
+    page_run_settings settings;
+    settings.first = first_month(options);
+    settings.months = options.months;
+    settings.browse = options.browse;
+    settings.southern_sky = options.southern_sky;
+    settings.local_evening = options.local_evening;
+    if (options.local_evening) settings.zone = local_zone_name();
+    const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
+
+    display_session session;
+    std::string error;
+    if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
+        print_error(error);
+        return exit_usage_or_display_error;
+    }
+    const page_run_result result = run_pages(session.display(), settings);
+    const std::string failure = session.display().failure;
+    session.close();
+    if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
+    if (!failure.empty()) {
+        print_error(failure);
+        return is_memory_shortage(failure) ? exit_no_memory : exit_usage_or_display_error;
+    }
+    return result.status;
 }
 
 }  // namespace
 
 int selk_main(int argc, const char* const* argv) {
-    const command_line_result parsed = parse_command_line(argc, argv);
-    const command_line& options = parsed.options;
-    if (options.help) {
-        print_to(stdout, std::string(usage_text) + "\n" + help_text);
-        return exit_shown;
-    }
-    if (options.version) {
-        print_to(stdout, std::string("selk ") + program_version + "\n");
-        return exit_shown;
-    }
-    if (!parsed.error.empty()) return report_error(parsed.error);
-
-    const auto& arguments = options.arguments;
-    if (arguments.size() == 2 && arguments[1] == "/?") {
-        console_print(usage_text);
+    guard_standard_streams();
+    keep_memory_reserve();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
         console_flush();
-        return exit_shown;
+        report_memory_shortage();
+        return exit_no_memory;
     }
-
-    choose_month(arguments);
-    calendar_year = apply_year_window(calendar_year);
-
-    page_record page{};
-    page.calendar_year = calendar_year;
-    page.calendar_month = calendar_month;
-    const std::string title = window_title(page.calendar_year, page.calendar_month);
-
-    active_display display;
-    std::string error;
-    if (!open_display(options, title, display, error)) {
-        print_to(stderr, "selk: " + error + "\n");
-        return exit_usage_or_display_error;
-    }
-    struct wait_context {
-        active_display& display;
-        const std::string& title;
-    } context{display, title};
-    set_key_wait_service(
-        [](void* opaque) {
-            auto& at = *static_cast<wait_context*>(opaque);
-            return show_and_wait(at.display, at.title);
-        },
-        &context);
-    const int status = draw_calendar_page(page);
-    set_key_wait_service(nullptr, nullptr);
-    close_display(display);
-    console_flush();
-    if (page.key_wait.end == key_wait_end::signal) end_by_signal(page.key_wait.signal_number);
-    if (!display.failure.empty()) {
-        print_to(stderr, "selk: " + display.failure + "\n");
-        return exit_usage_or_display_error;
-    }
-    return status;
 }
 
 }  // namespace selk

@@ -1,6 +1,9 @@
-// The long options of the modern program. They are taken out of the argument list before the
-// month is chosen, so every other argument keeps the meaning it always had.
+// The options of the modern program. They are taken out of the argument list before the month is
+// chosen, so every other argument keeps the meaning it always had; only a word that begins with
+// "--" and is none of them is an error.
 #pragma once
+
+#include "calendar/local_evening.h"
 
 #include <optional>
 #include <string>
@@ -12,25 +15,50 @@ namespace selk {
 enum class display_kind { automatic, window, terminal };
 
 inline constexpr int max_window_scale = 32;
+inline constexpr int max_poster_months = 12;
+
+// A month named with --month=YYYY-MM: the year as written, 1-9999, and the month 1-12.
+struct named_month {
+    int16_t year = 0;
+    int16_t month = 0;
+};
 
 struct command_line {
-    std::optional<std::string> output_path;  // --output=FILE or --output FILE
+    std::optional<std::string> output_path;  // --output=FILE, --output FILE, -o FILE, -oFILE
     display_kind display = display_kind::automatic;
     int scale = 0;  // --scale=N, 1 to max_window_scale; 0 picks the largest that fits
-    bool help = false;
-    bool version = false;
+    bool help = false;     // --help, -h
+    bool version = false;  // --version, -V
+    std::optional<named_month> month;  // --month=YYYY-MM: the yymm arguments are then ignored
+    bool browse = false;               // --browse: keys step through the months
+    int months = 1;                    // --months=N: N pages on one picture, 1-12
+    bool southern_sky = false;         // --south
+    std::optional<clock_time> local_evening;  // --at=HH:MM
     // The program path and every argument that is not one of the options above, in order.
     std::vector<std::string_view> arguments;
 };
 
 struct command_line_result {
     command_line options;
-    std::string error;  // empty when the command line can be used
+    std::string error;  // empty when the command line can be used; control bytes shown escaped
 };
 
-// Splits argv into the long options and the remaining arguments. An unusable option value
-// (an empty --output, a --scale that is not 1-32, an unknown --display) is an error; an option
-// given twice keeps the last value. Unknown words stay in the arguments.
+// Splits argv into the options and the remaining arguments. An unusable option value (an empty
+// --output, a --scale that is not 1-32, an unknown --display, a malformed --month or --at), an
+// unknown word beginning with "--" (the nearest option suggested) and options that exclude each
+// other are errors; the first one found is reported. An option given twice keeps the last value.
+// A lone "--" ends the options: every word after it is an argument. Single-dash words other than
+// -o, -h and -V stay in the arguments.
 command_line_result parse_command_line(int argc, const char* const* argv);
+
+// "YYYY-MM", four digits 0001-9999 and two 01-12, or nothing.
+std::optional<named_month> parse_named_month(std::string_view text);
+
+// "HH:MM", two digits 00-23 and two 00-59, or nothing.
+std::optional<clock_time> parse_clock_time(std::string_view text);
+
+// The option nearest to an unknown long option by edit distance ("--ouput" gives "--output"), or
+// empty when none is near enough to be meant.
+std::string nearest_option(std::string_view word);
 
 }  // namespace selk

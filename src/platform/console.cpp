@@ -1,4 +1,5 @@
-// Console formatting, Shift-JIS to locale conversion and output to standard output.
+// Console formatting, Shift-JIS to locale conversion and output to standard output (or standard
+// error, when the program writes its PNG to standard output).
 //
 // console_print flushes at its end, so nothing waits in the console's buffer when the program
 // ends or is interrupted. The locale and the converter are set up only when a non-ASCII byte is
@@ -92,6 +93,28 @@ void format_into(std::string_view format, std::initializer_list<int32_t> values,
 std::string& pending_output() {
     static std::string pending;
     return pending;
+}
+
+int output_fd = STDOUT_FILENO;
+bool output_held = false;
+int write_error = 0;
+
+// The text without its display-mode sequences: ESC "[>", digits, then "h" or "l".
+std::string without_mode_escapes(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.substr(i).starts_with("\x1B[>")) {
+            std::size_t end = i + 3;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+            if (end > i + 3 && end < text.size() && (text[end] == 'h' || text[end] == 'l')) {
+                i = end + 1;
+                continue;
+            }
+        }
+        out.push_back(text[i++]);
+    }
+    return out;
 }
 
 // The converter from CP932 to the locale's encoding, opened for the codeset it was asked for and
@@ -217,16 +240,34 @@ void console_print(std::string_view format, std::initializer_list<int32_t> value
 
 void console_flush() {
     std::string& pending = pending_output();
-    if (pending.empty()) return;
-    std::fflush(stdout);  // keep order with anything written through stdio
+    if (pending.empty() || output_held) return;
+    std::fflush(output_fd == STDOUT_FILENO ? stdout : stderr);  // keep order with stdio's text
     std::size_t done = 0;
     while (done < pending.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
+        const ssize_t n = ::write(output_fd, pending.data() + done, pending.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // standard output is gone; the text cannot be delivered
+        if (n <= 0) {  // the stream is full or gone; the text cannot be delivered
+            if (write_error == 0) write_error = n < 0 ? errno : EIO;
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
     pending.clear();
 }
+
+void console_write_to_standard_error(bool to_standard_error) {
+    console_flush();
+    output_fd = to_standard_error ? STDERR_FILENO : STDOUT_FILENO;
+}
+
+void console_hold() { output_held = true; }
+
+void console_release(bool drop_mode_escapes) {
+    output_held = false;
+    if (drop_mode_escapes) pending_output() = without_mode_escapes(pending_output());
+    console_flush();
+}
+
+int console_write_error() { return write_error; }
 
 }  // namespace selk

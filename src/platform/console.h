@@ -31,7 +31,21 @@ void console_print(std::string_view format, std::initializer_list<int32_t> value
 // one other than "C"; later calls follow the codeset of the locale in force.
 std::string shift_jis_to_locale(std::string_view text);
 
-// Writes whatever the console holds to standard output now.
+// Writes whatever the console holds to its stream now, unless the output is held.
 void console_flush();
+
+// Where the console writes: standard output (the default) or, when the program's own output
+// goes to standard output (a PNG written there), standard error.
+void console_write_to_standard_error(bool to_standard_error);
+
+// While a display draws on the terminal the console would write to, its text is held (a message
+// printed there would be drawn over and lost with the display's screen). console_release writes
+// what was held; with drop_mode_escapes the display-mode sequences (ESC "[>" digits "h" or "l")
+// are left out, as they mean nothing to that terminal.
+void console_hold();
+void console_release(bool drop_mode_escapes);
+
+// 0, or the errno of the first write of console text that failed (its stream full or gone).
+int console_write_error();
 
 }  // namespace selk

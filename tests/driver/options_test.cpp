@@ -22,11 +22,11 @@ std::vector<std::string> remaining(const command_line& options) {
 }
 
 TEST(CommandLine, TakesTheLongOptionsOutAndKeepsEverythingElseInOrder) {
-    const auto result = parse({"9305", "--output=may.png", "-9305", "--word", "/?", "--scale=3", "x"});
+    const auto result = parse({"9305", "--output=may.png", "-9305", "-word", "/?", "--scale=3", "x"});
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.options.output_path, "may.png");
     EXPECT_EQ(result.options.scale, 3);
-    EXPECT_EQ(remaining(result.options), (std::vector<std::string>{"9305", "-9305", "--word", "/?", "x"}));
+    EXPECT_EQ(remaining(result.options), (std::vector<std::string>{"9305", "-9305", "-word", "/?", "x"}));
 }
 
 TEST(CommandLine, ReadsEachOptionForm) {

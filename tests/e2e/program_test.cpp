@@ -83,7 +83,7 @@ TEST_F(Program, WritesThePageOfEachMonthToAPng) {
     const std::vector<month_run> runs{
         {{"9305"}, 1993, 5},  {{"1502"}, 2015, 2}, {{"0002"}, 2000, 2},
         {{"0109"}, 2001, 9},  {{"0"}, 2000, 0},    {{"12345"}, 223, 45},
-        {{"9305", "x", "--word", "9412"}, 1994, 12},
+        {{"9305", "x", "-word", "9412"}, 1994, 12},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.arguments.front());

@@ -69,7 +69,7 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
     std::vector<std::string> each_high_byte;
     for (const char c : high_bytes()) each_high_byte.push_back(std::string(1, c));
     std::vector<std::string> ten_thousand;
-    const std::vector<std::string> kinds{"0101", "x", "", "/?", "--word", "\xFF", "93-05", "1"};
+    const std::vector<std::string> kinds{"0101", "x", "", "/?", "-word", "\xFF", "93-05", "1"};
     for (size_t i = 0; i < 9999; ++i) ten_thousand.push_back(kinds[i % kinds.size()]);
     ten_thousand.push_back("9305");
 

@@ -1,0 +1,77 @@
+#include "driver/page_titles.h"
+
+#include "driver/message_text.h"
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace selk {
+namespace {
+
+constexpr std::string_view zone_directory = "zoneinfo/";
+
+// clang-format off
+constexpr std::array<const char*, 12> month_names{
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December",
+};
+// clang-format on
+
+std::string padded(int value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (value >= 0 && digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+std::string month_in_words(calendar_month_name m) {
+    if (m.month >= 1 && m.month <= 12)
+        return std::string(month_names[static_cast<std::size_t>(m.month - 1)]) + " " + std::to_string(m.year);
+    return std::to_string(m.year) + "/" + std::to_string(m.month);
+}
+
+std::string month_in_digits(calendar_month_name m) { return padded(m.year, 4) + "-" + padded(m.month, 2); }
+
+calendar_month_name last_month(const title_subject& subject) {
+    return step_months(real_month(subject.first.year, subject.first.month), subject.months - 1);
+}
+
+std::string evening(const title_subject& subject) {
+    if (!subject.local_evening) return {};
+    return padded(subject.local_evening->hour, 2) + ":" + padded(subject.local_evening->minute, 2) + " " +
+           escaped(subject.zone);
+}
+
+}  // namespace
+
+std::string window_title(const title_subject& subject) {
+    std::string title = "selk \u2014 " + month_in_words(subject.first);
+    if (subject.months > 1) title += " to " + month_in_words(last_month(subject));
+    if (subject.local_evening) title += ", " + evening(subject);
+    return title;
+}
+
+std::string png_title(const title_subject& subject) {
+    std::string title = "selk " + month_in_digits(subject.first);
+    if (subject.months > 1) title += " to " + month_in_digits(last_month(subject));
+    if (subject.local_evening) title += " " + evening(subject);
+    return title;
+}
+
+std::string local_zone_name() {
+    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0')
+        return std::string(*tz == ':' ? tz + 1 : tz);
+    std::string line;
+    if (std::ifstream file("/etc/timezone"); file && std::getline(file, line) && !line.empty()) return line;
+    std::array<char, 4096> target{};
+    const ssize_t length = readlink("/etc/localtime", target.data(), target.size() - 1);
+    if (length > 0) {
+        const std::string_view path(target.data(), static_cast<std::size_t>(length));
+        if (const std::size_t at = path.rfind(zone_directory); at != std::string_view::npos)
+            return std::string(path.substr(at + zone_directory.size()));
+    }
+    return "local time";
+}
+
+}  // namespace selk

@@ -1,0 +1,32 @@
+#include "driver/standard_streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace selk {
+namespace {
+
+bool output_closed = false;
+
+}  // namespace
+
+void guard_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == STDOUT_FILENO) output_closed = true;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+bool standard_output_was_closed() { return output_closed; }
+
+bool standard_output_is_controlling_terminal() {
+    // tcgetpgrp succeeds only on the controlling terminal.
+    return isatty(STDOUT_FILENO) == 1 && tcgetpgrp(STDOUT_FILENO) != -1;
+}
+
+}  // namespace selk

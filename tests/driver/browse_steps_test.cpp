@@ -1,0 +1,119 @@
+// The months the keys step to while browsing, and the titles that name them.
+#include "driver/month_step.h"
+#include "driver/page_run.h"
+#include "driver/page_titles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+TEST(MonthStep, StepsGoOnFromTheRealMonthAndStopAtTheEnds) {
+    struct step_case {
+        calendar_month_name from;
+        int32_t months;
+        calendar_month_name to;
+    };
+    // clang-format off
+    const std::vector<step_case> cases{
+        {{1993,  5},   1, {1993,  6}},
+        {{1993, 12},   1, {1994,  1}},
+        {{1994,  1},  -1, {1993, 12}},
+        {{1993, 14},   1, {1994,  3}},   // 9314 lays out as February 1994
+        {{1993, 14},   0, {1994,  2}},
+        {{2000,  0},   1, {2000,  1}},   // month 0 is December 1999
+        {{1907, -5},   0, {1906,  7}},   // 93-05: month -5 of 1907
+        {{2049, 12},   1, {2050,  1}},   // no year window
+        {{1993,  5},  12, {1994,  5}},
+        {{1993,  5}, -12, {1992,  5}},
+        {{1993, 11},   3, {1994,  2}},
+        {{9999, 12},   1, {9999, 12}},   // the last month stays
+        {{9999,  6},  12, {9999, 12}},
+        {{   1,  1},  -1, {   1,  1}},   // the first month stays
+        {{   1,  6}, -12, {   1,  1}},
+        {{ 223, 45},   0, {226,  9}},
+        {{-18972, 47}, 1, {   1,  1}},   // from before the year 1, into the range
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.year) + "/" + std::to_string(c.from.month) + " + " +
+                     std::to_string(c.months));
+        const calendar_month_name to = step_months(c.from, c.months);
+        EXPECT_EQ(to.year, c.to.year);
+        EXPECT_EQ(to.month, c.to.month);
+    }
+}
+
+TEST(MonthStep, KeysThatStep) {
+    struct key_case {
+        int key;
+        bool steps, to_first;
+        int32_t months;
+    };
+    // clang-format off
+    const std::vector<key_case> cases{
+        {SELK_KEY_RIGHT,     true,  false,  3}, {SELK_KEY_PAGE_DOWN, true, false,  3},
+        {'n',                true,  false,  3}, {'j',                true, false,  3},
+        {SELK_KEY_LEFT,      true,  false, -3}, {SELK_KEY_PAGE_UP,   true, false, -3},
+        {'p',                true,  false, -3}, {'k',                true, false, -3},
+        {SELK_KEY_DOWN,      true,  false, 12}, {SELK_KEY_UP,        true, false, -12},
+        {SELK_KEY_HOME,      true,  true,   0}, {'t',                true, true,   0},
+        {'q',                false, false,  0}, {' ',                false, false, 0},
+        {SELK_KEY_END,       false, false,  0}, {SELK_KEY_OTHER,     false, false, 0},
+        {'N',                false, false,  0}, {27,                 false, false, 0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto step = step_for_key(c.key, 3);
+        ASSERT_EQ(step.has_value(), c.steps);
+        if (!step) continue;
+        EXPECT_EQ(step->to_first, c.to_first);
+        EXPECT_EQ(step->months, c.months);
+    }
+}
+
+TEST(PageTitles, NameTheMonthsShown) {
+    struct title_case {
+        title_subject subject;
+        std::string window, png;
+    };
+    // clang-format off
+    const std::vector<title_case> cases{
+        {{{1993,  6}, 1,  std::nullopt, ""},  "selk \u2014 June 1993", "selk 1993-06"},
+        {{{   1,  1}, 1,  std::nullopt, ""},  "selk \u2014 January 1", "selk 0001-01"},
+        {{{1993, 14}, 1,  std::nullopt, ""},  "selk \u2014 1993/14", "selk 1993-14"},
+        {{{1993, 11}, 3,  std::nullopt, ""},
+         "selk \u2014 November 1993 to January 1994", "selk 1993-11 to 1994-01"},
+        {{{2026,  1}, 12, std::nullopt, ""},
+         "selk \u2014 January 2026 to December 2026", "selk 2026-01 to 2026-12"},
+        {{{1993,  5}, 1,  clock_time{21, 0}, "Europe/Berlin"},
+         "selk \u2014 May 1993, 21:00 Europe/Berlin", "selk 1993-05 21:00 Europe/Berlin"},
+        {{{1993,  5}, 1,  clock_time{6, 5}, "Bad\x1b[2J"},
+         "selk \u2014 May 1993, 06:05 Bad\\x1b[2J", "selk 1993-05 06:05 Bad\\x1b[2J"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(window_title(c.subject), c.window);
+        EXPECT_EQ(png_title(c.subject), c.png);
+    }
+}
+
+TEST(PageTitles, TheZoneComesFromTzFirst) {
+    const char* saved = std::getenv("TZ");
+    const std::string old = saved != nullptr ? saved : "";
+    setenv("TZ", ":Europe/Berlin", 1);
+    EXPECT_EQ(local_zone_name(), "Europe/Berlin");
+    setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_EQ(local_zone_name(), "Asia/Tokyo");
+    unsetenv("TZ");
+    EXPECT_FALSE(local_zone_name().empty());
+    if (saved != nullptr) setenv("TZ", old.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace selk

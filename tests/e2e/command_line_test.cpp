@@ -1,0 +1,205 @@
+// The command lines added for a modern system, run as a user runs them: the month named as
+// YYYY-MM, the short options, unknown long options, the PNG on standard output and text that
+// cannot be written.
+#include "platform/screen.h"
+#include "support/child_process.h"
+#include "support/png_image.h"
+#include "support/scratch_directory.h"
+#include "support/screen_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::child_result;
+using testing::run_child;
+
+const std::string program = SELK_PROGRAM;
+const std::string mode_change = "\x1B[>1h\x1B[>3l";
+const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
+const std::string try_help = "Try 'selk --help' for more information.\n";
+
+class CommandLine : public testing::scratch_directory_test {
+protected:
+    std::vector<uint8_t> page_bytes(const std::vector<std::string>& arguments) {
+        const std::string file = path("reference.png");
+        std::vector<std::string> all{"--output=" + file};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const child_result run = run_child(program, all);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        auto bytes = testing::read_file(file);
+        fs::remove(file);
+        return bytes;
+    }
+};
+
+void expect_png_shows_month(const std::string& file, int16_t year, int16_t month) {
+    testing::indexed_image image;
+    std::string error;
+    ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
+    ASSERT_EQ(image.width, screen_width_px);
+    ASSERT_EQ(image.height, screen_height_px);
+    const auto page = testing::capture_page(year, month);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(image.at(x, y), page.colour(x, y)) << "first differing pixel " << x << "," << y;
+}
+
+TEST_F(CommandLine, NamesTheMonthAsYearDashMonthWithTheYearAsWritten) {
+    struct month_case {
+        std::vector<std::string> arguments;
+        int16_t year, month;
+    };
+    // clang-format off
+    const std::vector<month_case> cases{
+        {{"--month=1993-05"},           1993, 5},
+        {{"--month", "2026-12"},        2026, 12},
+        {{"--month=0150-01"},           150,  1},    // no year window
+        {{"--month=0049-07"},           49,   7},
+        {{"--month=9999-12"},           9999, 12},
+        {{"9412", "--month=1993-05"},   1993, 5},    // the yymm argument is ignored
+        {{"--month=1993-05", "5", "1993"}, 1993, 5},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> arguments{"-o", path("page.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.out, page_console_bytes);
+        EXPECT_EQ(run.err, "");
+        expect_png_shows_month(path("page.png"), c.year, c.month);
+        fs::remove(path("page.png"));
+    }
+}
+
+TEST_F(CommandLine, ShortOptionsMeanTheirLongForms) {
+    const auto may = page_bytes({"9305"});
+    ASSERT_FALSE(may.empty());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-o", path("page.png"), "9305"}, {"-o" + path("page.png"), "9305"},
+          {"9305", "-o", path("page.png")}, {"--month=1993-05", "-o" + path("page.png")}}) {
+        SCOPED_TRACE(arguments.front());
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(testing::read_file(path("page.png")), may);
+        fs::remove(path("page.png"));
+    }
+    const child_result help = run_child(program, {"--help"});
+    const child_result version = run_child(program, {"--version"});
+    EXPECT_EQ(run_child(program, {"-h"}).out, help.out);
+    EXPECT_EQ(run_child(program, {"-V"}).out, version.out);
+    EXPECT_EQ(run_child(program, {"-h"}).exit_status, 0);
+}
+
+TEST_F(CommandLine, HelpNamesEveryOptionWithinEightyColumns) {
+    const child_result help = run_child(program, {"--help"});
+    ASSERT_EQ(help.exit_status, 0);
+    for (const char* option : {"--output", "-o", "--display=window", "--display=terminal", "--scale", "--month",
+                               "--browse", "--months", "--south", "--at", "--help", "-h", "--version", "-V", "/?"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    std::size_t start = 0;
+    while (start < help.out.size()) {
+        const std::size_t end = help.out.find('\n', start);
+        const std::string line = help.out.substr(start, end - start);
+        EXPECT_LT(line.size(), 80u) << line;
+        start = end == std::string::npos ? help.out.size() : end + 1;
+    }
+}
+
+// Refused before the page starts: status 2, the message on standard error, nothing on standard
+// output and no file.
+TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
+    const std::string file = path("page.png");
+    // clang-format off
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--outpt=" + file, "9305"},  "selk: unknown option '--outpt=" + file + "'; did you mean '--output'?\n"},
+        {{"--ouput", file},            "selk: unknown option '--ouput'; did you mean '--output'?\n"},
+        {{"-o", file, "--scal=2"},     "selk: unknown option '--scal=2'; did you mean '--scale'?\n"},
+        {{"-o", file, "--month=1993-13"}, "selk: invalid month '1993-13': use YYYY-MM, for example 1993-05\n"},
+        {{"-o", file, "--month=93-05"}, "selk: invalid month '93-05': use YYYY-MM, for example 1993-05\n"},
+        {{"-o", file, "--month=May"},  "selk: invalid month 'May': use YYYY-MM, for example 1993-05\n"},
+        {{"-o", file, "--at=25:00"},   "selk: invalid time '25:00': use HH:MM, for example 20:00\n"},
+        {{"-o", file, "--at=8"},       "selk: invalid time '8': use HH:MM, for example 20:00\n"},
+        {{"-o", file, "--at=20:61"},   "selk: invalid time '20:61': use HH:MM, for example 20:00\n"},
+        {{"-o", file, "--browse"},     "selk: --browse needs a window or a terminal: it cannot be used with --output\n"},
+        {{"-o", file, "--x\x1b[2J\x1b]0;owned\x07"},
+                                       "selk: unknown option '--x\\x1b[2J\\x1b]0;owned\\x07'\n"},
+        {{"-o", file, "--scale=\x1b[5m"}, "selk: invalid scale '\\x1b[5m': use a whole number from 1 to 32\n"},
+    };
+    // clang-format on
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments.front());
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, message + try_help);
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+TEST_F(CommandLine, MessagesFromTheDisplayShowControlBytesEscaped) {
+    const std::string missing = path("no\x1b[31mdir") + "/page.png";
+    const child_result run = run_child(program, {"--output=" + missing, "9305"});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no\\x1b[31mdir"), std::string::npos) << run.err;
+}
+
+TEST_F(CommandLine, ThePngOnStandardOutputAndTheConsoleBytesOnStandardError) {
+    const auto may = page_bytes({"9305"});
+    // Run in the scratch directory, where a file named "-" would show.
+    const child_result run =
+        run_child("/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" --output=- 9305", program, directory.string()});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, page_console_bytes);
+    EXPECT_TRUE(std::vector<uint8_t>(run.out.begin(), run.out.end()) == may) << "not the page of May 1993";
+    EXPECT_TRUE(files().empty());
+
+    const child_result closed = run_child("/bin/sh", {"-c", "exec \"$0\" --output=- 9305 >&-", program});
+    EXPECT_EQ(closed.exit_status, 2);
+    EXPECT_NE(closed.err.find("standard output"), std::string::npos) << closed.err;
+}
+
+// Text that was asked for but could not be written is a failure, with a message on standard error.
+TEST_F(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
+    struct unwritten_case {
+        std::string redirection;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    // clang-format off
+    const std::vector<unwritten_case> cases{
+        {">/dev/full", {"--help"},    "selk: cannot write the help text to standard output: No space left on device\n"},
+        {">/dev/full", {"-V"},        "selk: cannot write the version to standard output: No space left on device\n"},
+        {">/dev/full", {"/?"},        "selk: cannot write the usage text to standard output: No space left on device\n"},
+        {">&-",        {"--version"}, "selk: cannot write the version to standard output: Bad file descriptor\n"},
+        {">&-",        {"-h"},        "selk: cannot write the help text to standard output: Bad file descriptor\n"},
+        {">&-",        {"/?"},        "selk: cannot write the usage text to standard output: Bad file descriptor\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection + " " + c.arguments.front());
+        std::vector<std::string> arguments{"-c", "exec \"$0\" \"$@\" " + c.redirection, program};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child("/bin/sh", arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.err, c.message);
+    }
+    // The display-mode bytes of a page stay best effort: the PNG was written, so the run succeeded.
+    const child_result page = run_child(
+        "/bin/sh", {"-c", "exec \"$0\" --output=\"$1\" 9305 >/dev/full", program, path("page.png")});
+    EXPECT_EQ(page.exit_status, 0) << page.err;
+    EXPECT_EQ(page.err, "");
+    expect_png_shows_month(path("page.png"), 1993, 5);
+}
+
+}  // namespace
+}  // namespace selk
