@@ -1,0 +1,184 @@
+// Several months on one picture, and the evening sky options reaching the page: every tile of a
+// --months PNG is the page --output writes for its month.
+#include "picture/calendar_page.h"
+#include "platform/screen.h"
+#include "support/child_process.h"
+#include "support/png_image.h"
+#include "support/scratch_directory.h"
+#include "support/screen_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+using testing::child_result;
+using testing::run_child;
+
+const std::string program = SELK_PROGRAM;
+const std::string page_console_bytes = "\x1B[>1h\x1B[>3l\x1B[>1h\x1B[>3l\x1B[>1l";
+
+class Poster : public testing::scratch_directory_test {};
+
+// The screen of one page drawn in this process from a page record.
+testing::captured_screen draw_page(const page_record& settings) {
+    testing::captured_screen capture;
+    page_record page = settings;
+    testing::capture_screen_at_key_wait(capture);
+    draw_calendar_page(page);
+    testing::stop_capturing();
+    return capture;
+}
+
+testing::captured_screen draw_month(int16_t year, int16_t month) {
+    page_record page{};
+    page.calendar_year = year;
+    page.calendar_month = month;
+    return draw_page(page);
+}
+
+// Compares the tile at (left, top) with the screen; the first differing pixel is named.
+void expect_tile(const testing::indexed_image& image, int left, int top, const testing::captured_screen& page,
+                 const std::string& what) {
+    for (int y = 0; y < screen_height_px; ++y)
+        for (int x = 0; x < screen_width_px; ++x)
+            ASSERT_EQ(image.at(left + x, top + y), page.colour(x, y))
+                << what << ": first differing pixel " << x << "," << y;
+}
+
+TEST_F(Poster, EveryTileIsThePageOfItsMonthAndEmptyPlacesAreColourZero) {
+    struct month {
+        int16_t year, month;
+    };
+    struct poster_case {
+        std::vector<std::string> arguments;
+        std::vector<month> tiles;
+    };
+    // clang-format off
+    const std::vector<poster_case> cases{
+        {{"--months=1", "9305"},               {{1993, 5}}},
+        {{"--months=2", "9305"},               {{1993, 5}, {1993, 6}}},
+        {{"--months=3", "9311"},               {{1993, 11}, {1993, 12}, {1994, 1}}},
+        {{"--months=4", "9311"},               {{1993, 11}, {1993, 12}, {1994, 1}, {1994, 2}}},
+        // The first page as named; the next ones after the month it lays out as (February 1994).
+        {{"--months=2", "9314"},               {{1993, 14}, {1994, 3}}},
+        {{"--months=12", "--month=2026-01"},
+         {{2026, 1}, {2026, 2}, {2026, 3}, {2026, 4}, {2026, 5}, {2026, 6},
+          {2026, 7}, {2026, 8}, {2026, 9}, {2026, 10}, {2026, 11}, {2026, 12}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        const std::string file = path("poster.png");
+        std::vector<std::string> arguments{"-o", file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        std::string console;
+        for (std::size_t i = 0; i < c.tiles.size(); ++i) console += page_console_bytes;
+        EXPECT_EQ(run.out, console);
+        EXPECT_EQ(run.err, "");
+
+        testing::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
+        const int pages = static_cast<int>(c.tiles.size());
+        const int rows = (pages + 2) / 3;
+        ASSERT_EQ(image.width, screen_width_px * std::min(pages, 3));
+        ASSERT_EQ(image.height, screen_height_px * rows);
+        for (int i = 0; i < pages; ++i) {
+            const auto [year, month_number] = c.tiles[static_cast<std::size_t>(i)];
+            expect_tile(image, (i % 3) * screen_width_px, (i / 3) * screen_height_px, draw_month(year, month_number),
+                        "tile " + std::to_string(i) + ", " + std::to_string(year) + "/" + std::to_string(month_number));
+        }
+        for (int i = pages; i < rows * 3 && pages > 3; ++i)
+            for (int y = 0; y < screen_height_px; ++y)
+                for (int x = 0; x < screen_width_px; ++x)
+                    ASSERT_EQ(image.at((i % 3) * screen_width_px + x, (i / 3) * screen_height_px + y), 0)
+                        << "empty place " << i << " at " << x << "," << y;
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(Poster, TheScaleEnlargesThePoster) {
+    const child_result run = run_child(program, {"-o", path("poster.png"), "--months=4", "--scale=2", "9305"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    testing::indexed_image image;
+    std::string error;
+    ASSERT_TRUE(testing::read_indexed_png(path("poster.png"), image, error)) << error;
+    EXPECT_EQ(image.width, 2 * 3 * screen_width_px);
+    EXPECT_EQ(image.height, 2 * 2 * screen_height_px);
+}
+
+// --south and --at reach the page record: the PNG is the page drawn with those settings.
+TEST_F(Poster, TheEveningSkyOptionsReachThePage) {
+    struct sky_case {
+        std::vector<std::string> arguments;
+        bool southern_sky;
+        std::optional<clock_time> evening;
+    };
+    const std::vector<sky_case> cases{
+        {{"--south"}, true, std::nullopt},
+        {{"--at=21:30"}, false, clock_time{21, 30}},
+        {{"--south", "--at=05:00"}, true, clock_time{5, 0}},
+    };
+    setenv("TZ", "Europe/Berlin", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> arguments{"-o", path("page.png"), "9305"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments, {"TZ=Europe/Berlin", "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        testing::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(testing::read_indexed_png(path("page.png"), image, error)) << error;
+        page_record page{};
+        page.calendar_year = 1993;
+        page.calendar_month = 5;
+        page.southern_sky = c.southern_sky;
+        page.local_evening = c.evening;
+        expect_tile(image, 0, 0, draw_page(page), "the page of May 1993");
+    }
+    unsetenv("TZ");
+}
+
+// The text of the PNG's tEXt chunk with the keyword, or nothing.
+std::optional<std::string> png_text(const std::vector<uint8_t>& bytes, const std::string& keyword) {
+    std::size_t at = 8;  // after the signature
+    while (at + 12 <= bytes.size()) {
+        const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (at + 12 + length > bytes.size()) break;
+        const std::string data(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        if (type == "tEXt" && data.starts_with(keyword + std::string(1, '\0')))
+            return data.substr(keyword.size() + 1);
+        at += 12 + length;
+    }
+    return std::nullopt;
+}
+
+TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"9305"}, "selk 1993-05"},
+        {{"--month=0150-01"}, "selk 0150-01"},
+        {{"--months=3", "9311"}, "selk 1993-11 to 1994-01"},
+        {{"--at=21:00", "9305"}, "selk 1993-05 21:00 Europe/Berlin"},
+    };
+    for (const auto& [arguments, title] : cases) {
+        std::vector<std::string> all{"-o", path("page.png")};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const child_result run = run_child(program, all, {"TZ=Europe/Berlin", "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(png_text(testing::read_file(path("page.png")), "Title"), title);
+    }
+}
+
+}  // namespace
+}  // namespace selk
