@@ -102,10 +102,15 @@ calendar_month_name first_month(const command_line& options) {
 // display-mode sequences. Closed on every way out, an exception's included.
 class display_session {
 public:
-    display_session() = default;
+    display_session() {
+        set_shortage_cleanup([](void* self) { static_cast<display_session*>(self)->close(); }, this);
+    }
     display_session(const display_session&) = delete;
     display_session& operator=(const display_session&) = delete;
-    ~display_session() { close(); }
+    ~display_session() {
+        close();
+        set_shortage_cleanup(nullptr, nullptr);
+    }
 
     bool open(const command_line& options, const display_titles& titles, std::string& error) {
         if (!open_display(options, titles, display_, error)) return false;
