@@ -1,7 +1,24 @@
-# The rest of the installation: the man page selk(1). The program and the display modules are
-# installed by their own directories (bin/ and lib/<multiarch>/selk/).
+# The rest of the installation: the man page selk(1), the shell completions, the desktop entry
+# (its icon is installed by src/driver). The program and the display modules are installed by
+# their own directories (bin/ and ${CMAKE_INSTALL_LIBDIR}/selk/).
 
-# The version and the module directory in the page come from the one place they are set.
-set(SELK_MAN_MODULE_DIR "${CMAKE_INSTALL_FULL_LIBDIR}/selk")
-configure_file(${PROJECT_SOURCE_DIR}/docs/selk.1 ${CMAKE_BINARY_DIR}/docs/selk.1 @ONLY)
+# The man page names the module directory where it really is, so it is filled in when installing,
+# with the prefix of that install (cmake --install --prefix may differ from the configured one).
+# The version comes from the one place it is set.
+configure_file(${PROJECT_SOURCE_DIR}/docs/selk.1 ${CMAKE_BINARY_DIR}/docs/selk.1.in COPYONLY)
+install(CODE "
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  if(IS_ABSOLUTE \"${CMAKE_INSTALL_LIBDIR}\")
+    set(SELK_MAN_MODULE_DIR \"${CMAKE_INSTALL_LIBDIR}/selk\")
+  else()
+    set(SELK_MAN_MODULE_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/selk\")
+  endif()
+  configure_file(\"${CMAKE_BINARY_DIR}/docs/selk.1.in\" \"${CMAKE_BINARY_DIR}/docs/selk.1\" @ONLY)
+")
 install(FILES ${CMAKE_BINARY_DIR}/docs/selk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Where Debian's bash-completion and zsh look for them.
+install(FILES ${PROJECT_SOURCE_DIR}/data/selk.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME selk)
+install(FILES ${PROJECT_SOURCE_DIR}/data/_selk DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${PROJECT_SOURCE_DIR}/data/selk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

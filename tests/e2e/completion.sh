@@ -1,0 +1,87 @@
+#!/bin/bash
+# The bash completion of selk: complete -p names the function, the function (driven as bash
+# drives it, with COMP_WORDS, COMP_CWORD, COMP_LINE and COMP_POINT) offers the options and their
+# values and '/?' quoted; then the same typed into a real bash in tmux. The zsh completion is
+# checked for its syntax.
+#
+#   completion.sh DATA-DIRECTORY
+set -u
+data=$(realpath "$1")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/selk-completion.XXXXXX")
+trap 'tmux -L "selk-completion-$$" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+touch "$work/may.png" "$work/march.png" "$work/other.txt"
+cd "$work" || fail "no scratch directory"
+
+# shellcheck source=/dev/null
+. "$data/selk.bash"
+[ "$(complete -p selk)" = "complete -F _selk selk" ] || fail "complete -p selk gives '$(complete -p selk)'"
+pass "complete -p selk names _selk"
+
+# offers "WORD WORD ..." EXPECTED...: the line is split as bash splits it (at blanks and at "=").
+offers() {
+    local line=$1; shift
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMP_WORDS=()
+    local word
+    for word in $line; do
+        while [[ $word == *=* ]]; do
+            COMP_WORDS+=("${word%%=*}" "=")
+            word=${word#*=}
+        done
+        [ -n "$word" ] && COMP_WORDS+=("$word")
+    done
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _selk
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+    local want
+    want=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$got" = "$want" ] || fail "'$line' offers '$got', expected '$want'"
+    pass "'$line' offers $*"
+}
+
+offers "selk --mon"             --month= --months=
+offers "selk --b"               --browse
+offers "selk -"                 --output= -o --display= --scale= --month= --browse --months= --south --at= \
+                                --help -h --version -V
+offers "selk /"                 "'/?'"
+offers "selk 9305 --so"         --south
+offers "selk --display=w"       window
+offers "selk --display="        window terminal
+offers "selk --months=1"        1 10 11 12
+offers "selk --output=ma"       march.png may.png
+offers "selk -o m"              march.png may.png
+offers "selk --output m"        march.png may.png
+offers "selk --month=19"
+offers "selk --at="
+
+command -v zsh >/dev/null && { zsh -n "$data/_selk" || fail "the zsh completion does not parse"; pass "zsh completion parses"; }
+
+# Typed into a real bash: what the line becomes after Tab.
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed, the typed part is left out"; exit 0; }
+tmux_() { tmux -L "selk-completion-$$" -f /dev/null "$@"; }
+tmux_ new-session -d -s c -x 120 -y 10 "bash --norc --noprofile" || fail "cannot start tmux"
+tmux_ send-keys -t c ". '$data/selk.bash'; PS1='$ '; clear" Enter
+typed() {
+    local keys=$1 expected=$2 tries=200
+    tmux_ send-keys -t c C-u "$keys" Tab
+    until [ "$(tmux_ capture-pane -p -t c | grep -F '$ ' | tail -n 1)" = "\$ $expected" ]; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "'$keys' Tab gives '$(tmux_ capture-pane -p -t c | grep -F '$ ' | tail -n 1)'"
+        sleep 0.01
+    done
+    pass "'$keys' Tab gives '$expected'"
+}
+# (tmux shows no trailing blanks.)
+typed "selk --display=w" "selk --display=window"
+typed "selk --b" "selk --browse"
+typed "selk /" "selk '/?'"
+typed "selk --output=may" "selk --output=may.png"
+typed "selk --months=1" "selk --months=1"
+typed "selk --sc" "selk --scale="
