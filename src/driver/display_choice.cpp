@@ -1,14 +1,15 @@
 #include "driver/display_choice.h"
 
-#include "driver/message_text.h"
-#include "platform/console.h"
-#include "platform/display/module_loader.h"
-#include "platform/display/png_display.h"
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
+
+#include "driver/message_text.h"
+#include "platform/console.h"
+#include "platform/display/module_loader.h"
+#include "platform/display/png_display.h"
 
 namespace selk {
 namespace {
@@ -21,8 +22,8 @@ bool has_graphical_session() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-bool try_open(const selk_display_ops* ops, const selk_display_request& request,
-              active_display& display, std::string& error) {
+bool try_open(const selk_display_ops* ops, const selk_display_request& request, active_display& display,
+              std::string& error) {
     std::array<char, error_text_size> reason{};
     void* handle = ops->open(&request, reason.data(), reason.size());
     if (handle == nullptr) {
@@ -37,14 +38,20 @@ bool try_open(const selk_display_ops* ops, const selk_display_request& request,
 bool try_module(std::string_view name, const selk_display_request& request, active_display& display,
                 std::string& error) {
     const selk_display_ops* ops = load_display_module(name, error);
-    return ops != nullptr && try_open(ops, request, display, error);
+    if (ops == nullptr) {
+        error = escaped(error);  // it names the program's directory, which may hold anything
+        return false;
+    }
+    return try_open(ops, request, display, error);
 }
 
 }  // namespace
 
 bool active_display::is_png() const { return ops != nullptr && std::string_view(ops->name) == "png"; }
 
-bool active_display::is_terminal() const { return ops != nullptr && std::string_view(ops->name) == "terminal"; }
+bool active_display::is_terminal() const {
+    return ops != nullptr && std::string_view(ops->name) == "terminal";
+}
 
 bool open_display(const command_line& options, const display_titles& titles, active_display& display,
                   std::string& error) {
@@ -79,8 +86,8 @@ key_wait_result show_and_wait(active_display& display, const selk_frame& frame, 
     if (display.ops == nullptr) return {key_wait_end::failed, 0, 0};
     console_flush();
     std::array<char, error_text_size> reason{};
-    const int shown = display.ops->present(display.handle, &frame, title.c_str(), reason.data(),
-                                           reason.size());
+    const int shown =
+        display.ops->present(display.handle, &frame, title.c_str(), reason.data(), reason.size());
     if (shown > 0) return {key_wait_end::signal, 0, shown};
     if (shown < 0) {
         display.failure = escaped(reason.data());

@@ -2,11 +2,11 @@
 // waits for its key.
 #pragma once
 
+#include <string>
+
 #include "driver/options.h"
 #include "platform/display/display.h"
 #include "platform/keyboard.h"
-
-#include <string>
 
 namespace selk {
 

@@ -1,5 +1,11 @@
 #include "driver/entry.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
 #include "driver/display_choice.h"
 #include "driver/memory_shortage.h"
 #include "driver/month_selection.h"
@@ -10,12 +16,6 @@
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "version.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <new>
-#include <string>
 
 namespace selk {
 namespace {
@@ -63,8 +63,8 @@ int report_usage_error(const std::string& message) {
 }
 
 int report_unwritten(const char* what, int error_number) {
-    print_error(std::string("cannot write the ") + what + " to standard output: " +
-                std::strerror(error_number != 0 ? error_number : EBADF));
+    print_error(std::string("cannot write the ") + what +
+                " to standard output: " + std::strerror(error_number != 0 ? error_number : EBADF));
     return exit_usage_or_display_error;
 }
 
@@ -72,7 +72,8 @@ int report_unwritten(const char* what, int error_number) {
 int print_answer(const char* what, const std::string& text) {
     if (standard_output_was_closed()) return report_unwritten(what, EBADF);
     errno = 0;
-    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const bool written =
+        std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
     return written ? exit_shown : report_unwritten(what, errno);
 }
 

@@ -1,7 +1,5 @@
 #include "driver/memory_shortage.h"
 
-#include "driver/entry.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+
+#include "driver/entry.h"
 
 namespace selk {
 namespace {

@@ -1,15 +1,15 @@
 // selk-moon-icon FILE: writes the program's icon, the Moon of one day cell as the page draws it
 // (6 May 1993, the evening after full Moon), enlarged twice on a black square, as a PNG.
 // Run at build time; the icon is installed with the desktop entry.
+#include <array>
+#include <cstdio>
+#include <vector>
+
 #include "calendar/day_number.h"
 #include "picture/calendar_page.h"
 #include "platform/display/frame_pixels.h"
 #include "platform/display/png_display.h"
 #include "platform/display/screen_frame.h"
-
-#include <array>
-#include <cstdio>
-#include <vector>
 
 namespace selk {
 namespace {
@@ -32,7 +32,8 @@ key_wait_result take_moon(icon_picture& icon, const page_record& page) {
     const int cell = first_weekday(icon_year, icon_month) + icon_day - 1;
     const int left = cell_x(static_cast<int16_t>(cell % 7)) + digit_strip_width;
     const int top = cell_y(page, static_cast<int16_t>(cell / 7));
-    for (auto& plane : icon.planes) plane.assign(static_cast<std::size_t>(icon_stride_bytes * icon_size_px), 0);
+    for (auto& plane : icon.planes)
+        plane.assign(static_cast<std::size_t>(icon_stride_bytes * icon_size_px), 0);
     for (int y = 0; y < moon_size * icon_scale; ++y)
         for (int x = 0; x < moon_size * icon_scale; ++x) {
             const uint8_t colour = frame_colour(screen, left + x / icon_scale, top + y / icon_scale);
@@ -79,7 +80,8 @@ int write_icon(const char* path) {
     std::array<char, 512> error{};
     const selk_display_request request{"selk", 1, path};
     void* handle = png->open(&request, error.data(), error.size());
-    const int shown = handle != nullptr ? png->present(handle, &frame, "selk", error.data(), error.size()) : -1;
+    const int shown =
+        handle != nullptr ? png->present(handle, &frame, "selk", error.data(), error.size()) : -1;
     if (handle != nullptr) png->close(handle);
     if (shown != 0) {
         std::fprintf(stderr, "selk-moon-icon: %s\n", error.data());

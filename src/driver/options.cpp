@@ -1,10 +1,10 @@
 #include "driver/options.h"
 
-#include "driver/message_text.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
+
+#include "driver/message_text.h"
 
 namespace selk {
 namespace {
@@ -169,7 +169,9 @@ private:
         const std::string_view name = name_of(argument);
         if (name == "--display" || name == "--scale" || name == "--months" || name == "--at") {
             fail("option " + std::string(name) + " needs a value: " + std::string(name) + "=" +
-                 (name == "--at" ? "HH:MM" : name == "--display" ? "window" : "N"));
+                 (name == "--at"        ? "HH:MM"
+                  : name == "--display" ? "window"
+                                        : "N"));
             return;
         }
         if (std::find(long_options.begin(), long_options.end(), name) != long_options.end()) {

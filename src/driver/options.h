@@ -3,12 +3,12 @@
 // "--" and is none of them is an error.
 #pragma once
 
-#include "calendar/local_evening.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "calendar/local_evening.h"
 
 namespace selk {
 
@@ -26,9 +26,9 @@ struct named_month {
 struct command_line {
     std::optional<std::string> output_path;  // --output=FILE, --output FILE, -o FILE, -oFILE
     display_kind display = display_kind::automatic;
-    int scale = 0;  // --scale=N, 1 to max_window_scale; 0 picks the largest that fits
-    bool help = false;     // --help, -h
-    bool version = false;  // --version, -V
+    int scale = 0;                     // --scale=N, 1 to max_window_scale; 0 picks the largest that fits
+    bool help = false;                 // --help, -h
+    bool version = false;              // --version, -V
     std::optional<named_month> month;  // --month=YYYY-MM: the yymm arguments are then ignored
     bool browse = false;               // --browse: keys step through the months
     int months = 1;                    // --months=N: N pages on one picture, 1-12

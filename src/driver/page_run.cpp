@@ -99,7 +99,8 @@ page_run_result run_pages(active_display& display, const page_run_settings& sett
         if (!settings.browse) return result;
         const std::optional<browse_step> step = step_for_key(page.key_wait.key, settings.months);
         if (!step) return result;
-        shown = step->to_first ? settings.first : step_months(real_month(shown.year, shown.month), step->months);
+        shown =
+            step->to_first ? settings.first : step_months(real_month(shown.year, shown.month), step->months);
     }
 }
 

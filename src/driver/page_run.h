@@ -4,13 +4,13 @@
 // from what ended the wait whether to draw another month or to end.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "calendar/local_evening.h"
 #include "driver/display_choice.h"
 #include "driver/month_step.h"
 #include "platform/keyboard.h"
-
-#include <optional>
-#include <string>
 
 namespace selk {
 
@@ -24,7 +24,7 @@ struct page_run_settings {
 };
 
 struct page_run_result {
-    int status = 0;             // 0, or 1 when a page's work areas could not be had
+    int status = 0;              // 0, or 1 when a page's work areas could not be had
     key_wait_result ended_by{};  // what ended the last key wait
 };
 

@@ -1,11 +1,12 @@
 #include "driver/page_titles.h"
 
-#include "driver/message_text.h"
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
+
+#include "driver/message_text.h"
 
 namespace selk {
 namespace {

@@ -3,11 +3,11 @@
 // the zone of the evening are added.
 #pragma once
 
-#include "calendar/local_evening.h"
-#include "driver/month_step.h"
-
 #include <optional>
 #include <string>
+
+#include "calendar/local_evening.h"
+#include "driver/month_step.h"
 
 namespace selk {
 

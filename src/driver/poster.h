@@ -2,10 +2,10 @@
 // nothing between them. Places of a last row with fewer than three pages stay colour 0.
 #pragma once
 
-#include "platform/display/display.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/display/display.h"
 
 namespace selk {
 

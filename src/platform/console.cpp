@@ -7,8 +7,7 @@
 
 #include "platform/console.h"
 
-#include "platform/shift_jis.h"
-
+#include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -17,7 +16,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
+
+#include "platform/shift_jis.h"
 
 namespace selk {
 
@@ -157,8 +157,7 @@ private:
         if (!locale_adopted_) {
             locale_adopted_ = true;
             const char* current = std::setlocale(LC_CTYPE, nullptr);
-            if (current == nullptr || std::strcmp(current, "C") == 0 ||
-                std::strcmp(current, "POSIX") == 0)
+            if (current == nullptr || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)
                 std::setlocale(LC_CTYPE, "");
         }
         const char* codeset = nl_langinfo(CODESET);
@@ -187,7 +186,6 @@ locale_converter& converter() {
     return instance;
 }
 
-
 }  // namespace
 
 std::size_t format_text(std::span<char> buffer, std::string_view format,
@@ -214,8 +212,8 @@ std::string format_string(std::string_view format, std::initializer_list<int32_t
 }
 
 std::string shift_jis_to_locale(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return std::string(text);
     std::string out;
     out.reserve(text.size() * 2);

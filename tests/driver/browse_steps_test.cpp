@@ -1,13 +1,13 @@
 // The months the keys step to while browsing, and the titles that name them.
-#include "driver/month_step.h"
-#include "driver/page_run.h"
-#include "driver/page_titles.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "driver/month_step.h"
+#include "driver/page_run.h"
+#include "driver/page_titles.h"
 
 namespace selk {
 namespace {

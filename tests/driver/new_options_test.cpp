@@ -1,12 +1,12 @@
 // The options added for a modern system: naming the month, the short forms, unknown long options,
 // browsing, posters and the evening sky.
-#include "driver/message_text.h"
-#include "driver/options.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "driver/message_text.h"
+#include "driver/options.h"
 
 namespace selk {
 namespace {

@@ -1,17 +1,17 @@
 // The command lines added for a modern system, run as a user runs them: the month named as
 // YYYY-MM, the short options, unknown long options, the PNG on standard output and text that
 // cannot be written.
-#include "platform/screen.h"
-#include "support/child_process.h"
-#include "support/png_image.h"
-#include "support/scratch_directory.h"
-#include "support/screen_capture.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/screen.h"
+#include "support/child_process.h"
+#include "support/png_image.h"
+#include "support/scratch_directory.h"
+#include "support/screen_capture.h"
 
 namespace selk {
 namespace {
@@ -84,8 +84,10 @@ TEST_F(CommandLine, ShortOptionsMeanTheirLongForms) {
     const auto may = page_bytes({"9305"});
     ASSERT_FALSE(may.empty());
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"-o", path("page.png"), "9305"}, {"-o" + path("page.png"), "9305"},
-          {"9305", "-o", path("page.png")}, {"--month=1993-05", "-o" + path("page.png")}}) {
+         {std::vector<std::string>{"-o", path("page.png"), "9305"},
+          {"-o" + path("page.png"), "9305"},
+          {"9305", "-o", path("page.png")},
+          {"--month=1993-05", "-o" + path("page.png")}}) {
         SCOPED_TRACE(arguments.front());
         const child_result run = run_child(program, arguments);
         EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -102,8 +104,9 @@ TEST_F(CommandLine, ShortOptionsMeanTheirLongForms) {
 TEST_F(CommandLine, HelpNamesEveryOptionWithinEightyColumns) {
     const child_result help = run_child(program, {"--help"});
     ASSERT_EQ(help.exit_status, 0);
-    for (const char* option : {"--output", "-o", "--display=window", "--display=terminal", "--scale", "--month",
-                               "--browse", "--months", "--south", "--at", "--help", "-h", "--version", "-V", "/?"})
+    for (const char* option :
+         {"--output", "-o", "--display=window", "--display=terminal", "--scale", "--month", "--browse",
+          "--months", "--south", "--at", "--help", "-h", "--version", "-V", "/?"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     std::size_t start = 0;
     while (start < help.out.size()) {

@@ -1,12 +1,12 @@
 // The program under a virtual memory limit just above what it needs to start: whatever runs
 // short, the run ends with status 0 or with status 1 and a message, never with an abort.
-#include "support/child_process.h"
-#include "support/scratch_directory.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 
 namespace selk {
 namespace {
@@ -21,7 +21,8 @@ constexpr int limits_tried = 400;
 class MemoryShortage : public testing::scratch_directory_test {};
 
 child_result run_with_limit(int limit_kib, const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{"-c", "ulimit -v " + std::to_string(limit_kib) + " && exec \"$0\" \"$@\"", program};
+    std::vector<std::string> all{"-c", "ulimit -v " + std::to_string(limit_kib) + " && exec \"$0\" \"$@\"",
+                                 program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return run_child("/bin/sh", all, {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"});
 }
@@ -29,7 +30,8 @@ child_result run_with_limit(int limit_kib, const std::vector<std::string>& argum
 bool reports_shortage(const child_result& run) {
     return run.err.find("out of memory") != std::string::npos ||
            run.err.find("insufficient memory") != std::string::npos ||
-           run.out.find("\uFF92\uFF93\uFF98\uFF8C\uFF7F\uFF78") != std::string::npos;  // the page's own message
+           run.out.find("\uFF92\uFF93\uFF98\uFF8C\uFF7F\uFF78") !=
+               std::string::npos;  // the page's own message
 }
 
 TEST_F(MemoryShortage, EveryLimitEndsWithAStatusAndAMessageNeverAnAbort) {
@@ -38,7 +40,7 @@ TEST_F(MemoryShortage, EveryLimitEndsWithAStatusAndAMessageNeverAnAbort) {
 #else
     const std::string file = path("page.png");
     // Each command line with the status it ends with when memory is enough.
-    const std::vector<std::pair<std::vector<std::string>, int>> command_lines{
+    const std::vector<std::pair<std::vector<std::string>, int> > command_lines{
         {{"-o", file, "9305"}, 0},
         {{"-o", file, "--months=12", "--month=2026-01"}, 0},
         {{"--help"}, 0},

@@ -1,17 +1,17 @@
 // Several months on one picture, and the evening sky options reaching the page: every tile of a
 // --months PNG is the page --output writes for its month.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 namespace selk {
 namespace {
@@ -92,8 +92,10 @@ TEST_F(Poster, EveryTileIsThePageOfItsMonthAndEmptyPlacesAreColourZero) {
         ASSERT_EQ(image.height, screen_height_px * rows);
         for (int i = 0; i < pages; ++i) {
             const auto [year, month_number] = c.tiles[static_cast<std::size_t>(i)];
-            expect_tile(image, (i % 3) * screen_width_px, (i / 3) * screen_height_px, draw_month(year, month_number),
-                        "tile " + std::to_string(i) + ", " + std::to_string(year) + "/" + std::to_string(month_number));
+            expect_tile(image, (i % 3) * screen_width_px, (i / 3) * screen_height_px,
+                        draw_month(year, month_number),
+                        "tile " + std::to_string(i) + ", " + std::to_string(year) + "/" +
+                            std::to_string(month_number));
         }
         for (int i = pages; i < rows * 3 && pages > 3; ++i)
             for (int y = 0; y < screen_height_px; ++y)
@@ -105,7 +107,8 @@ TEST_F(Poster, EveryTileIsThePageOfItsMonthAndEmptyPlacesAreColourZero) {
 }
 
 TEST_F(Poster, TheScaleEnlargesThePoster) {
-    const child_result run = run_child(program, {"-o", path("poster.png"), "--months=4", "--scale=2", "9305"});
+    const child_result run =
+        run_child(program, {"-o", path("poster.png"), "--months=4", "--scale=2", "9305"});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     testing::indexed_image image;
     std::string error;
