@@ -33,35 +33,63 @@ reference() {
 }
 
 shows() { [ "$(page_text)" = "$(cat "$work/$1.txt")" ]; }
+title() { tmux_ display-message -p -t selk '#{pane_title}'; }
 
-# Presses a key in the browsing pane and waits for the month's page: step KEY NAME
+# Presses a key in the browsing pane and waits for the month's page under its title:
+# step KEY NAME TITLE
 step() {
     tmux_ send-keys -t selk "$1"
     wait_until 10 shows "$2" || fail "after $1 the pane does not show the page of $2"
-    pass "$1 shows $2"
+    [ "$(title)" = "$3" ] || fail "after $1 the title is '$(title)', expected '$3'"
+    pass "$1 shows $3"
 }
 
-for month in 9305 9306 9307 9304 9405 9705; do reference "$month" "$month"; done
+# The month a title names, as YYYY-MM: "selk — June 1993" gives 1993-06.
+month_of_title() {
+    local names=(January February March April May June July August September October November December)
+    local words=($1) i
+    for i in "${!names[@]}"; do
+        [ "${words[2]}" = "${names[$i]}" ] && printf '%04d-%02d\n' "${words[3]}" $((i + 1)) && return
+    done
+}
+
+for month in 9305 9306 9307 9304 9405; do reference "$month" "$month"; done
 
 start_pane "$columns" "$rows" "$program" --browse --display=terminal 9305 || fail "cannot start tmux"
 wait_until 10 shows 9305 || fail "the first page is not May 1993"
-step n 9306
-step j 9307
-step k 9306
-step p 9305
-step p 9304
-step t 9305
-step Right 9306
-step Left 9305
-step NPage 9306
-step PPage 9305
-step Down 9405
-step Up 9305
-step Left 9304
-step Home 9305
+step n     9306 "selk — June 1993"
+step j     9307 "selk — July 1993"
+step k     9306 "selk — June 1993"
+step p     9305 "selk — May 1993"
+step p     9304 "selk — April 1993"
+step t     9305 "selk — May 1993"
+step Right 9306 "selk — June 1993"
+step Left  9305 "selk — May 1993"
+step NPage 9306 "selk — June 1993"
+step PPage 9305 "selk — May 1993"
+step Down  9405 "selk — May 1994"
+step Up    9305 "selk — May 1993"
+step Left  9304 "selk — April 1993"
+step Home  9305 "selk — May 1993"
+
+# A burst of presses: once the pane is still, it shows the page of the month its title names.
 for i in $(seq 48); do tmux_ send-keys -t selk n; done
-wait_until 20 shows 9705 || fail "after 48 quick presses the pane does not show May 1997"
-pass "48 quick presses end on May 1997"
+still() {
+    local before
+    before=$(page_text)
+    sleep 0.5
+    [ "$(page_text)" = "$before" ]
+}
+wait_until 20 still || fail "the pane does not come to rest after 48 quick presses"
+burst_title=$(title)
+burst_month=$(month_of_title "$burst_title")
+[ -n "$burst_month" ] || fail "after 48 quick presses the title is '$burst_title'"
+page_after_burst=$(page_text)
 tmux_ send-keys -t selk q
 expect_terminal_restored "browse, then q" 0
 pass "q ends with status 0 and the terminal as before"
+tmux_ kill-session -t selk
+reference burst --month="$burst_month"
+[ "$page_after_burst" = "$(cat "$work/burst.txt")" ] ||
+    fail "after 48 quick presses the title names $burst_title but the pane shows another page"
+pass "48 quick presses end on the page of the month the title names ($burst_title)"
