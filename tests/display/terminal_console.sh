@@ -25,7 +25,8 @@ tmux_ pipe-pane -o -t selk "cat >>'$work/received'"
 wait_until 10 drawn || fail "the page was not drawn"
 tmux_ send-keys -t selk q
 expect_terminal_restored "a page, then q" 0
-grep -q SELK-MAIN-SCREEN "$work/received" && fail "the recording began too late to see the program start"
+# The switch to the alternate screen is the display's first output: the recording saw it all.
+grep -qa $'\e\[?1049h' "$work/received" || fail "the recording began too late to see the program start"
 for sequence in '\[>1h' '\[>3l' '\[>1l'; do
     grep -qa $'\e'"$sequence" "$work/received" && fail "ESC $sequence reached the terminal"
 done

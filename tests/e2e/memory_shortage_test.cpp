@@ -20,6 +20,7 @@ constexpr int limits_tried = 400;
 
 class MemoryShortage : public testing::scratch_directory_test {};
 
+#ifndef SELK_SANITIZED
 child_result run_with_limit(int limit_kib, const std::vector<std::string>& arguments) {
     std::vector<std::string> all{"-c", "ulimit -v " + std::to_string(limit_kib) + " && exec \"$0\" \"$@\"",
                                  program};
@@ -33,6 +34,8 @@ bool reports_shortage(const child_result& run) {
            run.out.find("\uFF92\uFF93\uFF98\uFF8C\uFF7F\uFF78") !=
                std::string::npos;  // the page's own message
 }
+
+#endif
 
 TEST_F(MemoryShortage, EveryLimitEndsWithAStatusAndAMessageNeverAnAbort) {
 #ifdef SELK_SANITIZED
