@@ -64,6 +64,10 @@ const zone_case zone_cases[] = {
     {"Europe/Berlin",       2024, 10, 27, { 2, 30}, {  0, 30,  0}, "repeated: the offset before"},
     {"Europe/Berlin",       2024, 10, 27, { 3,  0}, {  2,  0,  0}, "after the change"},
     {"Europe/Berlin",       2024, 10, 27, {20,  0}, { 19,  0,  0}, "the evening of the change"},
+    // The day count runs on past December: day 22 of month 15 of 2000 is 24 March 2001, day 23
+    // Sunday 25 March, when Berlin changed to summer time.
+    {"Europe/Berlin",       2000, 15, 22, {20,  0}, { 19,  0,  0}, "the day count's own date"},
+    {"Europe/Berlin",       2000, 15, 23, {20,  0}, { 18,  0,  0}, "the day count's own date"},
     // Sydney goes from +11 to +10 at 03:00 on 7 April 2024 and forward at 02:00 on 6 October.
     {"Australia/Sydney",    2024,  4,  7, { 2, 30}, { -9, 30,  0}, "repeated: the offset before"},
     {"Australia/Sydney",    2024, 10,  6, { 2, 30}, { -8, 30,  0}, "skipped: the offset before"},
