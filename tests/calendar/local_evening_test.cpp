@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -90,6 +91,23 @@ TEST_F(LocalEvening, UtOfLocalTimeInFixedZones) {
         EXPECT_EQ(ut.hour, c.expected.hour);
         EXPECT_EQ(ut.minute, c.expected.minute);
         EXPECT_EQ(ut.second, c.expected.second);
+    }
+}
+
+// Any day count, far outside the zone's rules and the calendar's years, gives an instant within
+// a day of the date, which the 8-bit hour of the time argument holds.
+TEST_F(LocalEvening, AnyDayCountGivesAnInstantNearItsDate) {
+    const int32_t days[] = {INT32_MIN, day_number(INT16_MIN, 1, 1), day_number(1, 1, 1) - 1,
+                            day_number(10000, 1, 1), day_number(INT16_MAX, 12, 31), INT32_MAX};
+    for (const char* zone : {"America/New_York", "Asia/Kolkata", "Pacific/Kiritimati", "UTC"}) {
+        use_zone(zone);
+        for (const int32_t day : days)
+            for (const clock_time local : {clock_time{0, 0}, clock_time{23, 59}}) {
+                const ut_time_of_day ut = ut_of_local_time(day, local);
+                EXPECT_GE(ut.hour, -24) << zone << " " << day;
+                EXPECT_LE(ut.hour, 47) << zone << " " << day;
+                EXPECT_TRUE(ut.minute >= 0 && ut.minute < 60 && ut.second >= 0 && ut.second < 60);
+            }
     }
 }
 

@@ -109,8 +109,9 @@ TEST_P(EphemerisAccuracy, ElongationAgainstErfa) {
             const chr::year_month ym{chr::year{y}, chr::month{static_cast<unsigned>(m)}};
             const auto last = static_cast<int>(unsigned{(ym / chr::last).day()});
             for (int d = 1; d <= last; ++d) {
-                const double e = elongation_degrees(static_cast<int16_t>(y), static_cast<int16_t>(m),
-                                                    static_cast<int16_t>(d), static_cast<int16_t>(hour), 0, 0);
+                const double e =
+                    elongation_degrees(static_cast<int16_t>(y), static_cast<int16_t>(m),
+                                       static_cast<int16_t>(d), static_cast<int16_t>(hour), 0, 0);
                 const double reference = reference_elongation(y, m, d, hour);
                 double error = e - reference;
                 if (error > 180.0) error -= 360.0;

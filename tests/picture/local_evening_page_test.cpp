@@ -59,7 +59,8 @@ std::string first_difference(const captured_screen& expected, const captured_scr
         for (int x = 0; x < screen_width_px; ++x)
             if (expected.colour(x, y) != actual.colour(x, y))
                 return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": expected " +
-                       std::to_string(expected.colour(x, y)) + ", actual " + std::to_string(actual.colour(x, y));
+                       std::to_string(expected.colour(x, y)) + ", actual " +
+                       std::to_string(actual.colour(x, y));
     return "";
 }
 
@@ -90,8 +91,8 @@ struct page_case {
     const char* zone;
     int16_t year, month;
     clock_time at;
-    ut_time_of_day ut;               // from 0h UT of each day's date
-    int change_day;                  // 0, or the first day with the other instant
+    ut_time_of_day ut;  // from 0h UT of each day's date
+    int change_day;     // 0, or the first day with the other instant
     ut_time_of_day ut_from_change;
     bool same_as_ordinary;
     const char* why;
@@ -105,7 +106,7 @@ const page_case page_cases[] = {
     {"America/New_York", 2024,  1, {20,  0}, {25,  0, 0},  0, {},          false, "hour 25 of each date"},
     {"America/New_York", 2024,  7, {20,  0}, {24,  0, 0},  0, {},          false, "summer time: hour 24"},
     {"Asia/Kolkata",     2024,  6, {20,  0}, {14, 30, 0},  0, {},          false, "a half-hour zone"},
-    {"Europe/Berlin",    2024,  3, {20,  0}, {19,  0, 0}, 31, {18,  0, 0}, false, "summer time from the 31st"},
+    {"Europe/Berlin",    2024,  3, {20,  0}, {19,  0, 0}, 31, {18,  0, 0}, false, "summer time on the 31st"},
     {"Europe/Berlin",    2024,  3, { 2, 30}, { 1, 30, 0},  0, {},          false, "the 31st skips 02:30"},
     {"Europe/Berlin",    2024, 10, { 2, 30}, { 0, 30, 0}, 28, { 1, 30, 0}, false, "the 27th repeats 02:30"},
     // Month 15 of 2000 runs on from 3 March 2001; its 23rd is Sunday 25 March, Berlin's change.
@@ -116,7 +117,8 @@ const page_case page_cases[] = {
 TEST_F(LocalEveningPage, EachDayIsDrawnForItsLocalHour) {
     for (const page_case& c : page_cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year) + "/" + std::to_string(c.month) +
-                     " at " + std::to_string(c.at.hour) + ":" + std::to_string(c.at.minute) + " (" + c.why + ")");
+                     " at " + std::to_string(c.at.hour) + ":" + std::to_string(c.at.minute) + " (" +
+                     c.why + ")");
         use_zone(c.zone);
         const captured_screen page = capture(c.year, c.month, c.at);
         EXPECT_EQ(page.key_waits, 1);

@@ -39,8 +39,9 @@ screen_colours colours_of(const captured_screen& s) {
 std::string first_difference(const screen_colours& expected, const screen_colours& actual) {
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (expected[i] != actual[i])
-            return "pixel " + std::to_string(i % screen_width_px) + "," + std::to_string(i / screen_width_px) +
-                   ": expected " + std::to_string(expected[i]) + ", actual " + std::to_string(actual[i]);
+            return "pixel " + std::to_string(i % screen_width_px) + "," +
+                   std::to_string(i / screen_width_px) + ": expected " + std::to_string(expected[i]) +
+                   ", actual " + std::to_string(actual[i]);
     return "";
 }
 
@@ -51,11 +52,13 @@ struct month_case {
     int length;
 };
 
+// clang-format off
 const month_case month_cases[] = {
     {"9305", 1993, 5, 6, 31},
     {"0002", 2000, 2, 2, 29},
-    {"0", 2000, 0, 3, 31},  // December 1999
+    {"0",    2000, 0, 3, 31},  // December 1999
 };
+// clang-format on
 
 TEST(SouthernSky, EveryMoonSquareOfThePageTurnedHalfATurn) {
     for (const month_case& c : month_cases) {
@@ -91,9 +94,10 @@ TEST(SouthernSky, TurnsEveryPlaneOfTheMoonPartOnly) {
     turn_moon_half_turn(image.data());
 
     const auto bit = [](const std::array<uint8_t, cell_image_bytes>& im, int row, int plane, int column) {
-        return (im[static_cast<std::size_t>(cell_plane_row_offset(row, plane) + column / 8)] >> (7 - column % 8)) & 1;
+        const auto at = static_cast<std::size_t>(cell_plane_row_offset(row, plane) + column / 8);
+        return (im[at] >> (7 - column % 8)) & 1;
     };
-    for (int k = 0; k < cell_header_bytes; ++k) EXPECT_EQ(image[static_cast<std::size_t>(k)], before[static_cast<std::size_t>(k)]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(cell_header_bytes); ++k) EXPECT_EQ(image[k], before[k]);
     for (int row = 0; row < 56; ++row)
         for (int plane = 0; plane < 4; ++plane)
             for (int column = 0; column < cell_width; ++column) {
