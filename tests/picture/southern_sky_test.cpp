@@ -97,7 +97,8 @@ TEST(SouthernSky, TurnsEveryPlaneOfTheMoonPartOnly) {
         const auto at = static_cast<std::size_t>(cell_plane_row_offset(row, plane) + column / 8);
         return (im[at] >> (7 - column % 8)) & 1;
     };
-    for (std::size_t k = 0; k < static_cast<std::size_t>(cell_header_bytes); ++k) EXPECT_EQ(image[k], before[k]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(cell_header_bytes); ++k)
+        EXPECT_EQ(image[k], before[k]) << "header byte " << k;
     for (int row = 0; row < 56; ++row)
         for (int plane = 0; plane < 4; ++plane)
             for (int column = 0; column < cell_width; ++column) {
