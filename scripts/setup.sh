@@ -8,8 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 profile=${1:-run}
+# tzdata: the zones --at reads its local hour in, and the zones the tests fix.
 packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shinonome
-          libsdl2-dev libchafa-dev)
+          libsdl2-dev libchafa-dev tzdata)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
              xvfb xdotool x11-apps imagemagick tmux strace)
