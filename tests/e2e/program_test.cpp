@@ -34,10 +34,9 @@ const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin
 
 class Program : public test::scratch_directory_test {};
 
-// The screen the page shows, drawn in this process and caught at the key wait. (The screen
-// capture still lives in the test namespace's old name, selk::testing.)
-testing::captured_screen reference_page(int16_t year, int16_t month) {
-    return testing::capture_page(year, month);
+// The screen the page shows, drawn in this process and caught at the key wait.
+test::captured_screen reference_page(int16_t year, int16_t month) {
+    return test::capture_page(year, month);
 }
 
 void expect_png_is_page(const std::string& file, int16_t year, int16_t month) {

@@ -20,7 +20,7 @@
 namespace selk {
 namespace {
 
-using testing::captured_screen;
+using test::captured_screen;
 
 // Sets TZ for one test and puts back what it was.
 class LocalEveningPage : public ::testing::Test {
@@ -43,9 +43,9 @@ protected:
         page.calendar_month = month;
         page.local_evening = at;
         captured_screen screen_at_wait;
-        testing::capture_screen_at_key_wait(screen_at_wait);
+        test::capture_screen_at_key_wait(screen_at_wait);
         EXPECT_EQ(draw_calendar_page(page), 0);
-        testing::stop_capturing();
+        test::stop_capturing();
         return screen_at_wait;
     }
 

@@ -15,14 +15,14 @@
 namespace selk {
 namespace {
 
-using testing::captured_screen;
+using test::captured_screen;
 
 captured_screen capture(const page_record& settings) {
     page_record page = settings;
     captured_screen screen_at_wait;
-    testing::capture_screen_at_key_wait(screen_at_wait);
+    test::capture_screen_at_key_wait(screen_at_wait);
     EXPECT_EQ(draw_calendar_page(page), 0);
-    testing::stop_capturing();
+    test::stop_capturing();
     return screen_at_wait;
 }
 

@@ -29,9 +29,3 @@ std::vector<uint8_t> read_file(const std::string& path);
 bool write_indexed_png(const std::string& path, const indexed_image& image, std::string& error);
 
 }  // namespace selk::test
-
-// The old name of the test namespace, for the tests that still use it; goes when they are renamed.
-namespace selk::testing {
-using test::decode_indexed_png;
-using test::indexed_image;
-}  // namespace selk::testing

@@ -20,8 +20,3 @@ inline void expect_screen_png_format(const indexed_image& image, const std::arra
 }
 
 }  // namespace selk::test
-
-// The old name of the test namespace, for the tests that still use it; goes when they are renamed.
-namespace selk::testing {
-using test::expect_screen_png_format;
-}  // namespace selk::testing
