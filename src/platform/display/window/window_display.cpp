@@ -84,8 +84,13 @@ void restore_signal_handlers(window_state& state) {
 }
 
 // Frees everything open() and present() made and restores the signal handlers; safe to call
-// twice.
+// twice. After the X server has gone away SDL's teardown would wait for ever for its answer (the
+// window's unmapping), so the window and SDL are left as they are for the process's end.
 void release(window_state& state) {
+    if (x11_connection_lost()) {
+        state.window = nullptr;
+        state.video_started = false;
+    }
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
         state.window = nullptr;
