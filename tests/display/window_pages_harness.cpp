@@ -99,7 +99,8 @@ bool parse_sizes(const char* text, std::vector<frame_size>& sizes) {
         int width = 0;
         int height = 0;
         int used = 0;
-        if (std::sscanf(text, "%dx%d%n", &width, &height, &used) != 2 || width <= 0 || height <= 0) return false;
+        if (std::sscanf(text, "%dx%d%n", &width, &height, &used) != 2 || width <= 0 || height <= 0)
+            return false;
         sizes.push_back({width, height});
         text += used;
         if (*text == ',') ++text;

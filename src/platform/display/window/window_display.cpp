@@ -53,9 +53,9 @@ struct window_state {
     std::string first_title;
     pixel_size presented_size{0, 0};  // the last frame presented, before any halving
     bool halved = false;
-    std::vector<uint8_t> planes;  // a copy of the presented frame's planes, when shown whole
-    halved_frame halved_copy;     // the presented frame halved, when shown halved
-    selk_frame shown{};           // what the window shows: one of the two above
+    std::vector<uint8_t> planes;   // a copy of the presented frame's planes, when shown whole
+    halved_frame halved_copy;      // the presented frame halved, when shown halved
+    selk_frame shown{};            // what the window shows: one of the two above
     std::vector<uint8_t> scratch;  // the scaled picture, for a surface it cannot be written into
 };
 
@@ -127,7 +127,8 @@ bool draw_picture(window_state& state, SDL_Surface* target, const SDL_Rect& pict
     const bool fits_inside = picture.x >= 0 && picture.y >= 0 && picture.x + picture.w <= target->w &&
                              picture.y + picture.h <= target->h;
     if (target->format->format == SDL_PIXELFORMAT_RGB888 && fits_inside && !SDL_MUSTLOCK(target)) {
-        auto* corner = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(picture.y) * static_cast<size_t>(target->pitch) +
+        auto* corner = static_cast<uint8_t*>(target->pixels) +
+                       static_cast<size_t>(picture.y) * static_cast<size_t>(target->pitch) +
                        static_cast<size_t>(picture.x) * sizeof(Uint32);
         if (!frame_to_pixels(state.shown, scale, pixel_format::xrgb8888, static_cast<size_t>(target->pitch),
                              corner)) {
@@ -142,8 +143,8 @@ bool draw_picture(window_state& state, SDL_Surface* target, const SDL_Rect& pict
         set_error_text(error, error_size, "out of memory");
         return false;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(state.scratch.data(), picture.w, picture.h, 32,
-                                                             static_cast<int>(row_bytes), SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        state.scratch.data(), picture.w, picture.h, 32, static_cast<int>(row_bytes), SDL_PIXELFORMAT_RGB888);
     if (source == nullptr) {
         set_error(error, error_size, "cannot draw into the window: %s", SDL_GetError());
         return false;
@@ -220,9 +221,9 @@ const char* desktop_video_drivers() {
 // SDL's drivers that draw into memory only: a window there is seen by nobody.
 bool shows_no_window(const char* driver) {
     constexpr const char* invisible[] = {"dummy", "offscreen", "evdev"};
-    return driver != nullptr && std::any_of(std::begin(invisible), std::end(invisible), [driver](const char* name) {
-               return SDL_strcasecmp(driver, name) == 0;
-           });
+    return driver != nullptr &&
+           std::any_of(std::begin(invisible), std::end(invisible),
+                       [driver](const char* name) { return SDL_strcasecmp(driver, name) == 0; });
 }
 
 // Why SDL could not start: the display it tried and what stands in the way.
@@ -235,10 +236,11 @@ void explain_start_failure(char* error, size_t error_size) {
         set_error(error, error_size, "cannot open a window on DISPLAY '%s': %s", x11,
                   reason.empty() ? SDL_GetError() : reason.c_str());
     } else if (wayland != nullptr && *wayland != '\0') {
-        set_error(error, error_size, "cannot open a window on WAYLAND_DISPLAY '%s': %s", wayland, SDL_GetError());
-    } else {
-        set_error(error, error_size, "cannot open a window (SDL_VIDEODRIVER=%s): %s", forced != nullptr ? forced : "",
+        set_error(error, error_size, "cannot open a window on WAYLAND_DISPLAY '%s': %s", wayland,
                   SDL_GetError());
+    } else {
+        set_error(error, error_size, "cannot open a window (SDL_VIDEODRIVER=%s): %s",
+                  forced != nullptr ? forced : "", SDL_GetError());
     }
 }
 
@@ -287,9 +289,10 @@ window_state* open_window(const selk_display_request& request, char* error, size
     state->first_title = request.title != nullptr ? request.title : "selk";
     const frame_view view = choose_view(usable_area(nullptr, nullptr), screen_size, request.scale);
     // Hidden until present(): the page is drawn first, then shown whole.
-    state->window = SDL_CreateWindow(state->first_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     screen_size.width_px * view.scale, screen_size.height_px * view.scale,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    state->window =
+        SDL_CreateWindow(state->first_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         screen_size.width_px * view.scale, screen_size.height_px * view.scale,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (state->window == nullptr) {
         set_error(error, error_size, "cannot open a window: %s", SDL_GetError());
         return give_up();
@@ -366,9 +369,9 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
     }
     // A frame of the size shown before keeps the window as it is; another size is fitted anew.
     const bool new_size = !(size_of(frame) == state.presented_size);
-    const frame_view view = new_size ? choose_view(usable_area(state.window, nullptr), size_of(frame),
-                                                   state.requested_scale)
-                                     : frame_view{state.halved, 0};
+    const frame_view view =
+        new_size ? choose_view(usable_area(state.window, nullptr), size_of(frame), state.requested_scale)
+                 : frame_view{state.halved, 0};
     keep_frame(state, frame, view.halved);
     state.presented_size = size_of(frame);
     std::string full_title = title != nullptr ? title : state.first_title;
@@ -400,10 +403,13 @@ int window_present(void* handle, const selk_frame* frame, const char* title, cha
 
 // Key repeats that piled up while the program drew the page: dropped, so that a key held down
 // stops when it is let go. Separate presses are all kept.
-int drop_queued_repeat(void*, SDL_Event* event) { return event->type == SDL_KEYDOWN && event->key.repeat != 0 ? 0 : 1; }
+int drop_queued_repeat(void*, SDL_Event* event) {
+    return event->type == SDL_KEYDOWN && event->key.repeat != 0 ? 0 : 1;
+}
 
 // What one event means for the wait: a key code, the window closed, a redraw, or nothing.
-std::optional<selk_wait> wait_result(window_state& state, const SDL_Event& event, char* error, size_t error_size) {
+std::optional<selk_wait> wait_result(window_state& state, const SDL_Event& event, char* error,
+                                     size_t error_size) {
     const auto key = [](std::optional<int> code) -> std::optional<selk_wait> {
         if (!code) return std::nullopt;
         return selk_wait{SELK_WAIT_KEY, *code, 0};

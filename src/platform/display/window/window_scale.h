@@ -63,7 +63,8 @@ inline constexpr int largest_window_px = 16384;
 // scale that fits (at least 1).
 constexpr frame_view choose_view(pixel_size usable, pixel_size frame, int requested_scale) {
     if (requested_scale > 0) {
-        return {false, std::min(requested_scale, largest_fitting_scale({largest_window_px, largest_window_px}, frame))};
+        return {false, std::min(requested_scale,
+                                largest_fitting_scale({largest_window_px, largest_window_px}, frame))};
     }
     if (usable.width_px <= 0 || usable.height_px <= 0) return {false, 1};
     if (fits(usable, frame)) return {false, largest_fitting_scale(usable, frame)};
