@@ -2,8 +2,8 @@
 # The window display when things go wrong, under a private Xvfb: every signal whose default
 # action ends the program is caught while the window is shown and ends it as that signal would
 # (128 + N) after the window is closed; the X server going away ends it with status 2 and a
-# message (never Xlib's exit status 1); SDL's invisible video drivers and an unreachable DISPLAY
-# are refused at once, with the reason.
+# message (never Xlib's exit status 1); SDL's invisible video drivers and an unreachable or
+# refusing DISPLAY are refused at once, with the reason.
 #
 #   window_faults_xvfb.sh harness SELK-WINDOW-PAGES
 #   window_faults_xvfb.sh selk SELK
@@ -38,7 +38,7 @@ expect_refusal() {
     local name=$1 text=$2
     [ "$status" = 2 ] || fail "$name: status $status, expected 2 ($(cat "$work/err"))"
     grep -q -- "$text" "$work/err" || fail "$name: the message lacks \"$text\": $(cat "$work/err")"
-    pass "$name: $(head -n 1 "$work/err")"
+    pass "$name: $(grep -m 1 -- "$text" "$work/err")"
 }
 
 start_xvfb
@@ -74,6 +74,17 @@ number=100
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 run_detached env DISPLAY=":$number" "${command[@]}"
 expect_refusal "DISPLAY=:$number with no server" "cannot open a window on DISPLAY ':$number': no X server"
+
+# A server that wants a cookie the program does not have.
+if command -v xauth >/dev/null 2>&1; then
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+    xauth -f "$work/cookie" add ":$number" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    Xvfb ":$number" -auth "$work/cookie" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb-auth.log" 2>&1 &
+    cleanup_pids="$cleanup_pids $!"
+    wait_until 10 test -e "/tmp/.X11-unix/X$number" || fail "the Xvfb with a cookie did not start"
+    run_detached env DISPLAY=":$number" XAUTHORITY="$work/no-cookie" "${command[@]}"
+    expect_refusal "DISPLAY=:$number without its cookie" "cannot open a window on DISPLAY ':$number': the X server refused"
+fi
 
 # 4. The X server goes away while the window is shown.
 launch "${command[@]}"

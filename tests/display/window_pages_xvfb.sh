@@ -127,7 +127,8 @@ launch --sizes=640x400,1920x800
 expect_page 0 "$work/page0-x2.png"
 xdotool key Right
 expect_page 1 "$work/poster1-x1.png"
-[ "$(geometry | cut -d' ' -f2)" = 1920x800 ] || fail "the poster's window is $(geometry), expected 1920x800"
+# Centred at 320,140 for the page; moved left just enough for the poster to stay on the desktop.
+[ "$(geometry)" = "0,140 1920x800" ] || fail "the poster's window is $(geometry), expected 1920x800 at 0,140"
 [ "$(minimum_size)" = 1920x800 ] || fail "the poster's minimum size is $(minimum_size), expected 1920x800"
 xdotool key Left
 expect_page 0 "$work/page0-x2.png"

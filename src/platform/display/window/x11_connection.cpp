@@ -60,10 +60,12 @@ std::string x11_unreachable_reason(const char* display_name) {
     if (connect_errno == ENOENT || connect_errno == ECONNREFUSED) {
         return std::string("no X server is running there (") + std::strerror(connect_errno) + ")";
     }
-    if (connect_errno != 0) {
-        return std::string("the X server cannot be reached (") + std::strerror(connect_errno) + ")";
+    // A server that answers and then closes the connection (most often for want of the right
+    // cookie in XAUTHORITY) leaves errno at 0 or at EAGAIN from its last read.
+    if (connect_errno == 0 || connect_errno == EAGAIN) {
+        return "the X server refused the connection (not authorised?)";
     }
-    return "the X server refused the connection (not authorised?)";
+    return std::string("the X server cannot be reached (") + std::strerror(connect_errno) + ")";
 }
 
 void guard_x11_connections(const char* display_name) {
