@@ -376,15 +376,18 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
     state.presented_size = size_of(frame);
     std::string full_title = title != nullptr ? title : state.first_title;
     if (state.halved) full_title += halved_suffix;
-    SDL_SetWindowTitle(state.window, full_title.c_str());
     if (new_size) fit_window(state, view.scale);
     if (!state.raised) {
+        SDL_SetWindowTitle(state.window, full_title.c_str());
         SDL_ShowWindow(state.window);
         SDL_RaiseWindow(state.window);
         state.raised = true;
     }
     SDL_PumpEvents();
     const bool drawn = redraw(state, error, error_size);
+    // The title follows the new picture straight away (not before its drawing), so that the two
+    // name the same page.
+    SDL_SetWindowTitle(state.window, full_title.c_str());
     if (x11_connection_lost()) {
         set_error_text(error, error_size, x11_lost_message());
         return -1;
