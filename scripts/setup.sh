@@ -13,7 +13,7 @@ packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shi
           libsdl2-dev libchafa-dev tzdata)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xdotool x11-apps imagemagick tmux strace)
+             xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace)
 fi
 if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3)
