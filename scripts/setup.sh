@@ -8,11 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 profile=${1:-run}
+# tzdata: the zones --at reads its local hour in, and the zones the tests fix.
 packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shinonome
-          libsdl2-dev libchafa-dev)
+          libsdl2-dev libchafa-dev tzdata)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xdotool x11-apps imagemagick tmux strace mandoc desktop-file-utils)
+             xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace mandoc desktop-file-utils)
 fi
 if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3)

@@ -3,6 +3,7 @@
 
 #include "calendar/time_argument.h"
 
+#include "calendar/day_number.h"
 #include "calendar/fixed_width.h"
 
 #include <array>
@@ -10,11 +11,8 @@
 namespace selk {
 namespace {
 
-// The day count has the same constants as the integer day number; its offset puts it at 0h.
-inline constexpr double century_day_count = 36524.25;
-inline constexpr double year_day_count = 365.25;
-inline constexpr double month_day_count = 30.6;
-inline constexpr double julian_date_offset = 1720996.5;
+// The integer day number counts from noon; the Julian date at 0h is half a day earlier.
+inline constexpr double noon_to_midnight_days = 0.5;
 
 inline constexpr double delta_t_polynomial_epoch = 2415020.0;  // JD from which t is counted
 inline constexpr double j2000 = 2451545.0;                     // JD of J2000.0, where T is 0
@@ -50,22 +48,9 @@ inline constexpr std::array<double, 13> delta_t_coefficients = {
 }  // namespace
 
 double julian_date_at_0h(astro_date date) {
-    // January and February, and any smaller month, are months 13 and 14 of the year before.
-    // The shifted year is carried in 32 bits, as in the integer day number.
-    int32_t y = date.year;
-    int32_t m = date.month;
-    if (m < 3) {
-        m = m + 12;
-        y = y - 1;
-    }
-    const int32_t q = y / 100;        // truncated toward zero
-    const int32_t r = y - 100 * q;    // -99..99, the last two digits with the sign of y
-
-    const int32_t d1 = truncate_to_int32(century_day_count * q);
-    const int32_t d2 = truncate_to_int32(year_day_count * r);
-    const int32_t d3 = truncate_to_int32(month_day_count * (m + 1));
-    const int32_t days = wrapping_add(wrapping_add(wrapping_add(d1, d2), d3), date.day);
-    return static_cast<double>(days) + julian_date_offset;
+    // The day count stays far inside 32 bits (about 1.4e7 at most), so adding its offset as an
+    // integer gives the same double as adding 1720996.5 to the bare count.
+    return static_cast<double>(day_number(date.year, date.month, date.day)) - noon_to_midnight_days;
 }
 
 double delta_t_polynomial(double t) {

@@ -1,6 +1,8 @@
 #include "picture/calendar_page.h"
 
 #include "calendar/day_number.h"
+#include "calendar/fixed_width.h"
+#include "calendar/local_evening.h"
 #include "ephemeris/phase_shape.h"
 #include "picture/day_cell.h"
 #include "picture/digit_glyphs.h"
@@ -31,6 +33,14 @@ constexpr int16_t column_pitch = digit_strip_width + moon_size + 8;  // 80
 constexpr int16_t grid_left = 32, grid_top = 36;
 constexpr int16_t evening_hour = 20;  // local time of the Moon drawn for each day
 constexpr int16_t days_per_week = 7;
+
+// The instant a day's Moon is drawn for, counted from 0h UT of the page's own date of the day:
+// the local evening hour at the zone offset, or the page's local time in the TZ zone on the day
+// with that day count.
+ut_time_of_day evening_instant(const page_record& page, int32_t day_count) {
+    if (page.local_evening) return ut_of_local_time(day_count, *page.local_evening);
+    return {static_cast<int16_t>(evening_hour - page.zone_offset), 0, 0};
+}
 
 }  // namespace
 
@@ -105,12 +115,13 @@ int draw_calendar_page(page_record& page) {
     set_text_position(weekday_row, weekday_column);
     write_text(weekday_names);
 
+    const int32_t first = day_number(year, month, 1);
     phase_shape shape{};
     for (int16_t day = 1; day <= length; ++day) {
         const int16_t x = cell_x(column);
         const int16_t y = cell_y(page, row);
-        compute_phase_shape(year, month, day, static_cast<int16_t>(evening_hour - page.zone_offset),
-                            0, 0, shape);
+        const ut_time_of_day evening = evening_instant(page, wrapping_add(first, day - 1));
+        compute_phase_shape(year, month, day, evening.hour, evening.minute, evening.second, shape);
         draw_day_cell(page, x, y, day, shape);
         if (++column == days_per_week) {
             column = 0;

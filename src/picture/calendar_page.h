@@ -12,6 +12,8 @@ inline constexpr int page_status_no_memory = 1;
 
 // Shows the page of page.calendar_year / page.calendar_month: prepare_page, the heading, the
 // weekday row, the cells, the key wait (its result in page.key_wait) and the return to text mode.
+// Each day's Moon is drawn for 20:00 at the zone offset, or with page.local_evening for that local
+// time in the TZ zone on the day; page.southern_sky turns every Moon half a turn.
 // Returns 0, or 1 when a work area could not be had (the text screen back, the message shown).
 // A wait ended by a signal returns at once, the screen left as it is, for the caller to end the
 // program as that signal would.

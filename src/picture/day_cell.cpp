@@ -2,6 +2,7 @@
 
 #include "picture/digit_glyphs.h"
 #include "picture/moon_texture.h"
+#include "picture/southern_sky.h"
 #include "platform/image.h"
 #include "platform/screen.h"
 
@@ -71,6 +72,7 @@ void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
     if (tens != 0) draw_digit(page, 0, 0, tens);
     draw_digit(page, 8, 0, units);
 
+    if (page.southern_sky) turn_moon_half_turn(image);
     move_graphics_position(x, y);
     put_image(x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace);
 }

@@ -19,7 +19,8 @@ constexpr int cell_plane_row_offset(int row, int plane) {
 }
 
 // Composes the day cell image for the day in the page's cell image buffer and puts it with its
-// top-left corner at (x, y) with the replace action. Needs the radius table and the glyphs.
+// top-left corner at (x, y) with the replace action. Needs the radius table and the glyphs. With
+// page.southern_sky the Moon part is turned half a turn before the put.
 void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
                    const phase_shape& shape);
 

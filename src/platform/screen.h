@@ -44,6 +44,9 @@ struct emulated_screen {
     int16_t text_row = 1;     // 1-based
     int16_t text_column = 1;  // 1-based
     uint8_t text_colour = 7;
+    // The machine's graphics position: the page moves it before every cell it puts, and no
+    // drawing reads it (image puts take their own position). Kept so that the service calls stay
+    // the machine's; nothing should start reading it.
     int16_t graphics_x = 0;
     int16_t graphics_y = 0;
 };
@@ -51,7 +54,9 @@ struct emulated_screen {
 // The one screen of the machine.
 extern emulated_screen screen;
 
-// The display configuration record: eleven words.
+// The display configuration record: eleven words, as the machine's service fills them. The page
+// reads only the first two (width and height); the rest are filled for the record's sake and
+// read by nothing.
 struct display_config {
     int16_t width_px;
     int16_t height_px;

@@ -92,6 +92,11 @@ TEST(TimeArgument, FieldsBeyondTheirRangeCarryOn) {
         {{2000, 3, 1}, {0, -30, 0.0f}, {2000, 2, 29}, {23, 30, 0.0f}}, // negative minutes
         {{2000, 3, 1}, {1, 0, -60.0f}, {2000, 3, 1}, {0, 59, 0.0f}},   // negative seconds
         {{2000, 3, 0}, {6, 0, 0.0f}, {2000, 2, 29}, {6, 0, 0.0f}},     // day 0
+        // A local evening hour in UT: from 15:56 ahead of UT to 15:56 behind it.
+        {{2024, 1, 15}, {25, 0, 0.0f}, {2024, 1, 16}, {1, 0, 0.0f}},
+        {{2024, 1, 15}, {39, 55, 0.0f}, {2024, 1, 16}, {15, 55, 0.0f}},
+        {{2024, 1, 15}, {-10, 30, 0.0f}, {2024, 1, 14}, {14, 30, 0.0f}},
+        {{2024, 3, 1}, {-16, 4, 0.0f}, {2024, 2, 29}, {8, 4, 0.0f}},
     };
     for (const row& r : rows)
         EXPECT_NEAR(time_argument(r.date, r.time), time_argument(r.same_date, r.same_time), 1e-15);

@@ -48,10 +48,12 @@ wait_for_exit() {
     fi
 }
 
-# Starts Xvfb on a free display number, 1920 x 1080 at 24 bits, and exports DISPLAY.
+# Starts Xvfb on a free display number, 1920 x 1080 at 24 bits (or the WxHxD given), and
+# exports DISPLAY.
 start_xvfb() {
     need Xvfb
-    Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$work/xvfb.display" \
+    rm -f "$work/xvfb.display"  # a second server must not be found by the first one's number
+    Xvfb -displayfd 9 -screen 0 "${1:-1920x1080x24}" -nolisten tcp 9>"$work/xvfb.display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until 10 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -51,7 +51,7 @@ TEST(FramePixels, ColoursAndEnlargedPixelsInEveryFormat) {
     }
     for (const pixel_format format : {pixel_format::rgb8, pixel_format::rgba8, pixel_format::xrgb8888})
         for (const int scale : {1, 2, 3}) {
-            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << " scale " << scale);
+            SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << " scale " << scale);
             const size_t size = bytes_per_pixel(format);
             const size_t row_bytes = odd_frame::width * static_cast<size_t>(scale) * size + 7;  // padded rows
             std::vector<uint8_t> out(row_bytes * odd_frame::height * static_cast<size_t>(scale), 0xEE);

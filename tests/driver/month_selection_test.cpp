@@ -1,6 +1,7 @@
 #include "driver/month_selection.h"
 
 #include "platform/system_date.h"
+#include "support/month_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 namespace selk {
 namespace {
 
-system_date fixed_today() { return {2026, 12, 20}; }
-
-struct month_case {
-    std::vector<std::string> arguments;  // after the program path
-    int16_t year;                        // after the year window
-    int16_t month;
-};
+system_date fixed_today() { return test::month_arguments_today; }
 
 class MonthSelection : public ::testing::Test {
 protected:
@@ -32,32 +27,7 @@ protected:
 };
 
 TEST_F(MonthSelection, CommandLinesGiveTheirMonths) {
-    const std::vector<month_case> cases{
-        {{}, 2026, 12},
-        {{"/?", "9305"}, 1993, 5},
-        {{"9305"}, 1993, 5},
-        {{"0512"}, 2005, 12},
-        {{"4912"}, 2049, 12},
-        {{"5001"}, 1950, 1},
-        {{"199305"}, 1993, 5},
-        {{"194905"}, 2049, 5},
-        {{"9305", "9412"}, 1994, 12},
-        {{"9305", "x"}, 1993, 5},
-        {{"-9305"}, 2026, 12},
-        {{"93-05"}, 1907, -5},
-        {{"9"}, 2000, 9},
-        {{"0"}, 2000, 0},
-        {{"12345"}, 223, 45},
-        {{"93a05"}, 1993, 5},
-        {{""}, 2026, 12},
-        {{"--word", "/x", "\x93\xFA"}, 2026, 12},
-        // 4294967296 + 9305 wraps to 9305 in 32 bits.
-        {{"4294976601"}, 1993, 5},
-        // 2147483647 / 100 = 21474836, whose low 16 bits read as a signed year are -20972;
-        // below 100 the window adds 1900, then below 1950 another 100.
-        {{"2147483647"}, -18972, 47},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::month_argument_cases()) {
         std::string line;
         for (const auto& a : c.arguments) line += "'" + a + "' ";
         SCOPED_TRACE(line);

@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include "support/option_errors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,21 +61,7 @@ TEST(CommandLine, ReadsEachOptionForm) {
 }
 
 TEST(CommandLine, RejectsUnusableValuesWithAMessageNamingTheProblem) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"--output="}, "--output needs a file name"},
-        {{"--output"}, "--output needs a file name"},
-        {{"--output", ""}, "--output needs a file name"},
-        {{"--scale=0"}, "invalid scale '0'"},
-        {{"--scale=33"}, "invalid scale '33'"},
-        {{"--scale=x"}, "invalid scale 'x'"},
-        {{"--scale=2x"}, "invalid scale '2x'"},
-        {{"--scale=99999999999999"}, "invalid scale"},
-        {{"--scale"}, "--scale needs a value"},
-        {{"--display=other"}, "unknown display 'other'"},
-        {{"--display"}, "--display needs a value"},
-        {{"--output=a.png", "--display=window"}, "cannot be used together"},
-    };
-    for (const auto& [arguments, message] : cases) {
+    for (const auto& [arguments, message] : test::option_error_cases()) {
         const auto result = parse(arguments);
         EXPECT_NE(result.error.find(message), std::string::npos)
             << arguments.front() << " gave: '" << result.error << "'";

@@ -17,15 +17,15 @@ namespace selk {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::child_result;
-using testing::run_child;
+using test::child_result;
+using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 const std::string mode_change = "\x1B[>1h\x1B[>3l";
 const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
 const std::string try_help = "Try 'selk --help' for more information.\n";
 
-class CommandLine : public testing::scratch_directory_test {
+class CommandLine : public test::scratch_directory_test {
 protected:
     std::vector<uint8_t> page_bytes(const std::vector<std::string>& arguments) {
         const std::string file = path("reference.png");
@@ -33,19 +33,19 @@ protected:
         all.insert(all.end(), arguments.begin(), arguments.end());
         const child_result run = run_child(program, all);
         EXPECT_EQ(run.exit_status, 0) << run.err;
-        auto bytes = testing::read_file(file);
+        auto bytes = test::read_file(file);
         fs::remove(file);
         return bytes;
     }
 };
 
 void expect_png_shows_month(const std::string& file, int16_t year, int16_t month) {
-    testing::indexed_image image;
+    test::indexed_image image;
     std::string error;
-    ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
+    ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
     ASSERT_EQ(image.width, screen_width_px);
     ASSERT_EQ(image.height, screen_height_px);
-    const auto page = testing::capture_page(year, month);
+    const auto page = test::capture_page(year, month);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             ASSERT_EQ(image.at(x, y), page.colour(x, y)) << "first differing pixel " << x << "," << y;
@@ -91,7 +91,7 @@ TEST_F(CommandLine, ShortOptionsMeanTheirLongForms) {
         SCOPED_TRACE(arguments.front());
         const child_result run = run_child(program, arguments);
         EXPECT_EQ(run.exit_status, 0) << run.err;
-        EXPECT_EQ(testing::read_file(path("page.png")), may);
+        EXPECT_EQ(test::read_file(path("page.png")), may);
         fs::remove(path("page.png"));
     }
     const child_result help = run_child(program, {"--help"});

@@ -11,14 +11,14 @@
 namespace selk {
 namespace {
 
-using testing::child_result;
-using testing::run_child;
+using test::child_result;
+using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 constexpr int limit_step_kib = 16;
 constexpr int limits_tried = 400;
 
-class MemoryShortage : public testing::scratch_directory_test {};
+class MemoryShortage : public test::scratch_directory_test {};
 
 #ifndef SELK_SANITIZED
 child_result run_with_limit(int limit_kib, const std::vector<std::string>& arguments) {

@@ -16,25 +16,25 @@
 namespace selk {
 namespace {
 
-using testing::child_result;
-using testing::run_child;
+using test::child_result;
+using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 const std::string page_console_bytes = "\x1B[>1h\x1B[>3l\x1B[>1h\x1B[>3l\x1B[>1l";
 
-class Poster : public testing::scratch_directory_test {};
+class Poster : public test::scratch_directory_test {};
 
 // The screen of one page drawn in this process from a page record.
-testing::captured_screen draw_page(const page_record& settings) {
-    testing::captured_screen capture;
+test::captured_screen draw_page(const page_record& settings) {
+    test::captured_screen capture;
     page_record page = settings;
-    testing::capture_screen_at_key_wait(capture);
+    test::capture_screen_at_key_wait(capture);
     draw_calendar_page(page);
-    testing::stop_capturing();
+    test::stop_capturing();
     return capture;
 }
 
-testing::captured_screen draw_month(int16_t year, int16_t month) {
+test::captured_screen draw_month(int16_t year, int16_t month) {
     page_record page{};
     page.calendar_year = year;
     page.calendar_month = month;
@@ -42,7 +42,7 @@ testing::captured_screen draw_month(int16_t year, int16_t month) {
 }
 
 // Compares the tile at (left, top) with the screen; the first differing pixel is named.
-void expect_tile(const testing::indexed_image& image, int left, int top, const testing::captured_screen& page,
+void expect_tile(const test::indexed_image& image, int left, int top, const test::captured_screen& page,
                  const std::string& what) {
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x)
@@ -83,9 +83,9 @@ TEST_F(Poster, EveryTileIsThePageOfItsMonthAndEmptyPlacesAreColourZero) {
         EXPECT_EQ(run.out, console);
         EXPECT_EQ(run.err, "");
 
-        testing::indexed_image image;
+        test::indexed_image image;
         std::string error;
-        ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
+        ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
         const int pages = static_cast<int>(c.tiles.size());
         const int rows = (pages + 2) / 3;
         ASSERT_EQ(image.width, screen_width_px * std::min(pages, 3));
@@ -110,9 +110,9 @@ TEST_F(Poster, TheScaleEnlargesThePoster) {
     const child_result run =
         run_child(program, {"-o", path("poster.png"), "--months=4", "--scale=2", "9305"});
     ASSERT_EQ(run.exit_status, 0) << run.err;
-    testing::indexed_image image;
+    test::indexed_image image;
     std::string error;
-    ASSERT_TRUE(testing::read_indexed_png(path("poster.png"), image, error)) << error;
+    ASSERT_TRUE(test::read_indexed_png(path("poster.png"), image, error)) << error;
     EXPECT_EQ(image.width, 2 * 3 * screen_width_px);
     EXPECT_EQ(image.height, 2 * 2 * screen_height_px);
 }
@@ -136,9 +136,9 @@ TEST_F(Poster, TheEveningSkyOptionsReachThePage) {
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const child_result run = run_child(program, arguments, {"TZ=Europe/Berlin", "PATH=/usr/bin:/bin"});
         ASSERT_EQ(run.exit_status, 0) << run.err;
-        testing::indexed_image image;
+        test::indexed_image image;
         std::string error;
-        ASSERT_TRUE(testing::read_indexed_png(path("page.png"), image, error)) << error;
+        ASSERT_TRUE(test::read_indexed_png(path("page.png"), image, error)) << error;
         page_record page{};
         page.calendar_year = 1993;
         page.calendar_month = 5;
@@ -179,7 +179,7 @@ TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
         all.insert(all.end(), arguments.begin(), arguments.end());
         const child_result run = run_child(program, all, {"TZ=Europe/Berlin", "PATH=/usr/bin:/bin"});
         ASSERT_EQ(run.exit_status, 0) << run.err;
-        EXPECT_EQ(png_text(testing::read_file(path("page.png")), "Title"), title);
+        EXPECT_EQ(png_text(test::read_file(path("page.png")), "Title"), title);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/month_arguments.h"
 #include "support/png_image.h"
 #include "support/screen_png.h"
 #include "support/scratch_directory.h"
@@ -22,8 +23,8 @@ namespace selk {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::child_result;
-using testing::run_child;
+using test::child_result;
+using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 const std::string test_driver = SELK_TEST_DRIVER;
@@ -31,19 +32,19 @@ const std::string mode_change = "\x1B[>1h\x1B[>3l";
 const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
 const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
 
-class Program : public testing::scratch_directory_test {};
+class Program : public test::scratch_directory_test {};
 
 // The screen the page shows, drawn in this process and caught at the key wait.
-testing::captured_screen reference_page(int16_t year, int16_t month) {
-    return testing::capture_page(year, month);
+test::captured_screen reference_page(int16_t year, int16_t month) {
+    return test::capture_page(year, month);
 }
 
 void expect_png_is_page(const std::string& file, int16_t year, int16_t month) {
-    testing::indexed_image image;
+    test::indexed_image image;
     std::string error;
-    ASSERT_TRUE(testing::read_indexed_png(file, image, error)) << error;
+    ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
     set_display_mode(graphics_mode_640x400x16);
-    testing::expect_screen_png_format(image, palette_rgb8());
+    test::expect_screen_png_format(image, palette_rgb8());
     EXPECT_EQ(image.palette[7], (std::array<uint8_t, 3>{255, 255, 255}));
     EXPECT_EQ(image.palette[0], (std::array<uint8_t, 3>{0, 0, 0}));
 
@@ -75,26 +76,24 @@ TEST_F(Program, HelpAndVersionAnswerWithStatusZero) {
     EXPECT_TRUE(version.out.starts_with("selk ")) << version.out;
 }
 
+// Through the test driver, whose fixed date is the rows' today; the golden tests run the program
+// itself on a few months.
 TEST_F(Program, WritesThePageOfEachMonthToAPng) {
-    struct month_run {
-        std::vector<std::string> arguments;
-        int16_t year, month;
-    };
-    const std::vector<month_run> runs{
-        {{"9305"}, 1993, 5},  {{"1502"}, 2015, 2}, {{"0002"}, 2000, 2},
-        {{"0109"}, 2001, 9},  {{"0"}, 2000, 0},    {{"12345"}, 223, 45},
-        {{"9305", "x", "-word", "9412"}, 1994, 12},
-    };
-    for (const auto& r : runs) {
-        SCOPED_TRACE(r.arguments.front());
+    const system_date today = test::month_arguments_today;
+    const std::string date = "--date=" + std::to_string(today.year) + "-" + std::to_string(today.month) +
+                             "-" + std::to_string(today.day);
+    for (const auto& c : test::month_argument_cases()) {
+        std::string line;
+        for (const auto& a : c.arguments) line += "'" + a + "' ";
+        SCOPED_TRACE(line);
         const std::string file = path("page.png");
-        std::vector<std::string> arguments{"--output=" + file};
-        arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
-        const child_result run = run_child(program, arguments);
+        std::vector<std::string> arguments{date, "--", "--output=" + file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(test_driver, arguments);
         EXPECT_EQ(run.exit_status, 0) << run.err;
         EXPECT_EQ(run.out, page_console_bytes);
         EXPECT_EQ(run.err, "");
-        expect_png_is_page(file, r.year, r.month);
+        expect_png_is_page(file, c.year, c.month);
         fs::remove(file);
     }
 }
@@ -104,24 +103,32 @@ TEST_F(Program, SameMonthGivesTheSameBytesAndTodayIsTheDefault) {
     const child_result second = run_child(program, {"--output", path("b.png"), "9305"});
     const child_result today = run_child(test_driver, {"--date=1993-05-20", "--", "--output=" + path("c.png")});
     ASSERT_EQ(first.exit_status + second.exit_status + today.exit_status, 0);
-    const auto bytes = testing::read_file(path("a.png"));
+    const auto bytes = test::read_file(path("a.png"));
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(bytes, testing::read_file(path("b.png")));
-    EXPECT_EQ(bytes, testing::read_file(path("c.png")));
+    EXPECT_EQ(bytes, test::read_file(path("b.png")));
+    EXPECT_EQ(bytes, test::read_file(path("c.png")));
 }
 
+// The page's requests for memory refused one at a time, from the first on, until the refused one
+// lies past the page's last request and the page shows.
 TEST_F(Program, RefusedMemoryGivesStatusOneAndTheMessageAfterTextMode) {
-    for (int refused = 0; refused < 3; ++refused) {
-        SCOPED_TRACE(refused);
-        const child_result run =
-            run_child(test_driver, {"--refuse-allocation=" + std::to_string(refused), "--",
-                                    "--output=" + path("page.png"), "9305"}, utf8_environment);
-        EXPECT_EQ(run.exit_status, 1);
+    const std::string file = path("page.png");
+    int refused = 0;
+    for (;; ++refused) {
+        ASSERT_LT(refused, 64) << "the page still fails with every request up to this one granted";
+        SCOPED_TRACE("refusing request " + std::to_string(refused));
+        const child_result run = run_child(
+            test_driver, {"--refuse-allocation=" + std::to_string(refused), "--", "--output=" + file, "9305"},
+            utf8_environment);
+        if (run.exit_status == 0) break;
+        ASSERT_EQ(run.exit_status, 1) << run.err;
         // Graphics mode, back to text mode, the function-key line, then the message, no line end.
         EXPECT_EQ(run.out, page_console_bytes + "\uFF92\uFF93\uFF98\uFF8C\uFF7F\uFF78");
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(files().empty()) << "no page is written";
     }
+    EXPECT_GT(refused, 0) << "refusing the first request must stop the page";
+    expect_png_is_page(file, 1993, 5);
 }
 
 TEST_F(Program, UnwritableOutputIsAnErrorThatLeavesNoFileBehind) {
@@ -130,17 +137,19 @@ TEST_F(Program, UnwritableOutputIsAnErrorThatLeavesNoFileBehind) {
         std::string output;
         std::string message;
     };
+    const std::string long_name = path(std::string(300, 'n') + ".png");
     const std::vector<output_case> cases{
-        {"--output=", "--output needs a file name"},
         {"--output=" + path("dir"), "cannot write '" + path("dir") + "': Is a directory"},
         {"--output=" + path("missing/page.png"),
          "cannot write '" + path("missing/page.png") + "': No such file or directory"},
+        {"--output=" + long_name, "cannot write '" + long_name + "': File name too long"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         const child_result run = run_child(program, {c.output, "9305"});
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.starts_with("selk: ")) << run.err;
         EXPECT_EQ(files(), std::vector<std::string>{"dir"});
         EXPECT_TRUE(fs::is_empty(path("dir")));
     }
@@ -155,7 +164,7 @@ TEST_F(Program, AFailedWriteLeavesTheExistingFileAsItWas) {
         "/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" --output=\"$1\" 9305", program, file});
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.err.find("cannot write '" + file + "'"), std::string::npos) << run.err;
-    const auto bytes = testing::read_file(file);
+    const auto bytes = test::read_file(file);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old_content);
     EXPECT_EQ(files(), std::vector<std::string>{"page.png"});
 }

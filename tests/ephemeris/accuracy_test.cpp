@@ -1,5 +1,5 @@
 // The elongation of the Moon against ERFA, for every day of the calendar's years 1950-2049 at
-// 11:00 UT, the time of day the page draws.
+// 11:00 UT, the time of day the page draws, and at other hours a local evening can give.
 //
 // Reference: the Earth from eraEpv00 (the Sun's geocentric direction is minus the Earth's
 // heliocentric position, moved by the annual aberration of the Earth's barycentric velocity),
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace selk {
@@ -41,15 +42,15 @@ double longitude_of_date(double mjd, double gcrs[3]) {
     return eraAnp(lambda) * degrees_per_radian;
 }
 
-// The reference elongation in degrees (0-360) at 11:00 UT of a date.
-double reference_elongation(int y, int m, int d) {
+// The reference elongation in degrees (0-360) at a whole hour of UT of a date.
+double reference_elongation(int y, int m, int d, int hour) {
     double djm0 = 0.0;
     double mjd = 0.0;
     EXPECT_EQ(eraCal2jd(y, m, d, &djm0, &mjd), 0);
     const double delta_t =
         y > 1975 ? delta_t_linear(static_cast<int16_t>(y))
                  : delta_t_polynomial((djm0 + mjd - 2415020.0) / 36525.0) * 86400.0;
-    const double mjd_tt = mjd + 11.0 / 24.0 + delta_t / 86400.0;
+    const double mjd_tt = mjd + hour / 24.0 + delta_t / 86400.0;
 
     double heliocentric[2][3];
     double barycentric[2][3];
@@ -91,8 +92,12 @@ bool same_case(double e1, double e2) {
     return sort(e1) == sort(e2);
 }
 
-TEST(EphemerisAccuracy, ElongationAgainstErfa) {
+// Every day of 1950-2049 at one whole hour of UT; the page's own hour is 11.
+class EphemerisAccuracy : public ::testing::TestWithParam<int> {};
+
+TEST_P(EphemerisAccuracy, ElongationAgainstErfa) {
     namespace chr = std::chrono;
+    const int hour = GetParam();
     std::vector<double> errors;
     int days_one_column_off = 0;
     int days_more_columns_off = 0;
@@ -104,9 +109,10 @@ TEST(EphemerisAccuracy, ElongationAgainstErfa) {
             const chr::year_month ym{chr::year{y}, chr::month{static_cast<unsigned>(m)}};
             const auto last = static_cast<int>(unsigned{(ym / chr::last).day()});
             for (int d = 1; d <= last; ++d) {
-                const double e = elongation_degrees(static_cast<int16_t>(y), static_cast<int16_t>(m),
-                                                    static_cast<int16_t>(d), 11, 0, 0);
-                const double reference = reference_elongation(y, m, d);
+                const double e =
+                    elongation_degrees(static_cast<int16_t>(y), static_cast<int16_t>(m),
+                                       static_cast<int16_t>(d), static_cast<int16_t>(hour), 0, 0);
+                const double reference = reference_elongation(y, m, d, hour);
                 double error = e - reference;
                 if (error > 180.0) error -= 360.0;
                 if (error < -180.0) error += 360.0;
@@ -133,18 +139,24 @@ TEST(EphemerisAccuracy, ElongationAgainstErfa) {
     double sum_squares = 0.0;
     for (const double e : errors) sum_squares += e * e;
     const double rms = std::sqrt(sum_squares / static_cast<double>(errors.size()));
-    std::printf("elongation error over %zu days: largest %.4f deg (%04d-%02d-%02d), "
+    std::printf("%02d:00 UT: elongation error over %zu days: largest %.4f deg (%04d-%02d-%02d), "
                 "99th percentile %.4f deg, rms %.4f deg\n",
-                errors.size(), worst, worst_date[0], worst_date[1], worst_date[2], p99, rms);
-    std::printf("pictures: %d days with a column one pixel off on some row, %d more than one, "
-                "%d days sorted into another case (new, waxing, full, waning)\n",
-                days_one_column_off, days_more_columns_off, days_other_case);
+                hour, errors.size(), worst, worst_date[0], worst_date[1], worst_date[2], p99, rms);
+    std::printf("%02d:00 UT: pictures: %d days with a column one pixel off on some row, %d more than "
+                "one, %d days sorted into another case (new, waxing, full, waning)\n",
+                hour, days_one_column_off, days_more_columns_off, days_other_case);
     EXPECT_EQ(errors.size(), 36525u);
-    // Just above the figures measured with ERFA 2.0.0.
+    // Just above the largest figures measured with ERFA 2.0.0 at any of these hours.
     EXPECT_LT(worst, 0.66);
     EXPECT_LT(p99, 0.48);
     EXPECT_EQ(days_more_columns_off, 0);
 }
+
+// 20:00 in the zones of UTC-4, UTC-10, UTC+9 (the page's own instant) and UTC+2.
+INSTANTIATE_TEST_SUITE_P(HoursOfUt, EphemerisAccuracy, ::testing::Values(0, 6, 11, 18),
+                         [](const ::testing::TestParamInfo<int>& hour_case) {
+                             return "at" + std::to_string(hour_case.param) + "h";
+                         });
 
 }  // namespace
 }  // namespace selk

@@ -87,6 +87,10 @@ TEST(PhaseShape, ComputedFromTheDateAndTime) {
 
     // Day, hour and minute travel in 8-bit fields: day 257 is day 1, hour 267 is hour 11.
     EXPECT_EQ(elongation_degrees(2000, 1, 257, 267, 256, 0), e);
+    // Hours before 0 and from 24 on, as a local evening in UT has them, carry into the day before
+    // or after (in 1976 and later Delta T stays the same across the day).
+    EXPECT_NEAR(elongation_degrees(2000, 1, 1, 35, 0, 0), elongation_degrees(2000, 1, 2, 11, 0, 0), 1e-9);
+    EXPECT_NEAR(elongation_degrees(2000, 1, 2, -13, 0, 0), elongation_degrees(2000, 1, 1, 11, 0, 0), 1e-9);
     // Two calls for the same input give the same bits.
     phase_shape again{};
     compute_phase_shape(2000, 1, 1, 11, 0, 0, again);

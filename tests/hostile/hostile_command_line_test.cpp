@@ -1,6 +1,7 @@
 // Hostile command lines given to the real program: huge, strange or numerous arguments still
 // show their month; unusable option values end with a message, status 2 and no file at all.
 #include "support/child_process.h"
+#include "support/option_errors.h"
 #include "support/png_image.h"
 #include "support/screen_png.h"
 #include "support/scratch_directory.h"
@@ -18,14 +19,14 @@ namespace selk {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::child_result;
-using testing::run_child;
+using test::child_result;
+using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 // The longest single argument Linux passes (MAX_ARG_STRLEN is 128 KiB, NUL included).
 constexpr size_t longest_argument = 128 * 1024 - 1;
 
-class HostileCommandLine : public testing::scratch_directory_test {
+class HostileCommandLine : public test::scratch_directory_test {
 protected:
     // Runs the program with --output=FILE first and returns the PNG it wrote (empty if none).
     std::vector<uint8_t> page_of(const std::vector<std::string>& arguments, child_result& run) const {
@@ -33,7 +34,7 @@ protected:
         std::vector<std::string> all{"--output=" + file};
         all.insert(all.end(), arguments.begin(), arguments.end());
         run = run_child(program, all);
-        auto bytes = testing::read_file(file);
+        auto bytes = test::read_file(file);
         fs::remove(file);
         return bytes;
     }
@@ -41,11 +42,11 @@ protected:
 
 // A valid page: a 640 x 400 indexed PNG with 16 colours.
 void expect_page_png(const std::vector<uint8_t>& bytes) {
-    testing::indexed_image image;
+    test::indexed_image image;
     std::string error;
-    ASSERT_TRUE(testing::decode_indexed_png(bytes, image, error)) << error;
+    ASSERT_TRUE(test::decode_indexed_png(bytes, image, error)) << error;
     set_display_mode(graphics_mode_640x400x16);
-    testing::expect_screen_png_format(image, palette_rgb8());
+    test::expect_screen_png_format(image, palette_rgb8());
 }
 
 std::string high_bytes() {
@@ -104,42 +105,25 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
     }
 }
 
-// Unusable option values: a message naming the problem, status 2 and no file written, not even a
-// temporary one. Values refused before the page starts leave standard output empty too.
+// Unusable option values: a message naming the problem, status 2, nothing on standard output and
+// no file written, not even a temporary one.
 TEST_F(HostileCommandLine, UnusableOptionValuesAreErrorsThatWriteNothing) {
-    const std::string file = path("page.png");
-    const std::string long_name = path(std::string(300, 'n') + ".png");
-    struct error_case {
+    // The rows name plain files; they go into the scratch directory.
+    const std::string output = "--output=";
+    auto in_scratch = [&](const std::string& a) {
+        return a.starts_with(output) && a.size() > output.size() ? output + path(a.substr(output.size())) : a;
+    };
+    for (const auto& c : test::option_error_cases()) {
         std::vector<std::string> arguments;
-        std::string message;
-        bool before_page = true;
-    };
-    const std::vector<error_case> cases{
-        {{"--scale=0", "--output=" + file, "9305"}, "invalid scale '0'"},
-        {{"--scale=x", "--output=" + file, "9305"}, "invalid scale 'x'"},
-        {{"--scale=", "--output=" + file}, "invalid scale ''"},
-        {{"--scale=33", "--output=" + file}, "invalid scale '33'"},
-        {{"--scale=-1", "--output=" + file}, "invalid scale '-1'"},
-        {{"--scale=2x", "--output=" + file}, "invalid scale '2x'"},
-        {{"--scale=99999999999999999999", "--output=" + file}, "invalid scale '99999999999999999999'"},
-        {{"--scale", "--output=" + file}, "--scale needs a value"},
-        {{"--display=other", "9305"}, "unknown display 'other'"},
-        {{"--display=", "9305"}, "unknown display ''"},
-        {{"--display", "9305"}, "--display needs a value"},
-        {{"9305", "--output"}, "--output needs a file name"},
-        {{"--output", "", "9305"}, "--output needs a file name"},
-        {{"--output=" + long_name, "9305"}, "File name too long", false},
-        {{"--output=" + file, "--display=terminal"}, "cannot be used together"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
-        const child_result run = run_child(program, c.arguments);
+        for (const std::string& a : c.arguments) arguments.push_back(in_scratch(a));
+        std::string line;
+        for (const auto& a : arguments) line += "'" + a + "' ";
+        SCOPED_TRACE(line);
+        const child_result run = run_child(program, arguments);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.err.starts_with("selk: ")) << run.err;
-        if (c.before_page) {
-            EXPECT_EQ(run.out, "");
-        }
+        EXPECT_EQ(run.out, "");
         EXPECT_TRUE(files().empty());
     }
 }
@@ -152,7 +136,7 @@ TEST_F(HostileCommandLine, AFileInPlaceOfADirectoryIsReportedAndKept) {
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.err.find("cannot write '" + blocker + "/page.png': Not a directory"), std::string::npos)
         << run.err;
-    const auto bytes = testing::read_file(blocker);
+    const auto bytes = test::read_file(blocker);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "kept\n");
     EXPECT_EQ(files(), std::vector<std::string>{"not-a-directory"});
 }

@@ -16,7 +16,7 @@
 namespace selk {
 namespace {
 
-using testing::captured_screen;
+using test::captured_screen;
 
 struct grid_case {
     const char* name;
@@ -38,7 +38,7 @@ const std::vector<grid_case> grid_cases{
 };
 
 captured_screen draw_page(int16_t year, int16_t month, int& status) {
-    return testing::capture_page(year, month, &status);
+    return test::capture_page(year, month, &status);
 }
 
 uint8_t glyph_row(int digit, int row) {

@@ -47,7 +47,7 @@ TEST(FormatText, FormatsTruncatesAndNeverWritesPastTheBuffer) {
     };
     constexpr std::size_t guard = 8;
     for (const format_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "format \"" << c.format << "\", buffer " << c.buffer_size);
+        SCOPED_TRACE(::testing::Message() << "format \"" << c.format << "\", buffer " << c.buffer_size);
         std::vector<char> storage(c.buffer_size + guard, '#');
         std::span<char> buffer(storage.data(), c.buffer_size);
         std::size_t written = 0;
@@ -75,7 +75,7 @@ TEST(FormatString, HasNoLengthLimit) {
 }
 
 // Restores the C locale after a test that changes it.
-class LocaleConversion : public testing::Test {
+class LocaleConversion : public ::testing::Test {
 protected:
     void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
 };
@@ -102,12 +102,12 @@ TEST_F(LocaleConversion, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
 
 TEST_F(LocaleConversion, ConsolePrintWritesAsciiUnchangedAndConvertsTheRest) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     console_print("\033[>1l");
     console_print("Calendar with Moon.\nusage : SELK yymm\n");
     console_print("%2d:", {7});
     console_print(memory_shortage);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out,
               "\033[>1lCalendar with Moon.\nusage : SELK yymm\n 7:"
               "\xef\xbe\x92\xef\xbe\x93\xef\xbe\x98\xef\xbe\x8c\xef\xbd\xbf\xef\xbd\xb8");

@@ -25,7 +25,7 @@ bool any_ink(const uint8_t* first, std::size_t count) {
 
 TEST(ReadFontPattern, HalfWidthCodesGiveSizeBytesAndSixteenRows) {
     for (uint16_t code = 0; code <= 0xFF; ++code) {
-        SCOPED_TRACE(testing::Message() << "code " << std::hex << code);
+        SCOPED_TRACE(::testing::Message() << "code " << std::hex << code);
         const read_buffer buffer = read(static_cast<uint16_t>(half_width_font_select + code));
         EXPECT_EQ(buffer[0], 1);
         EXPECT_EQ(buffer[1], 2);
@@ -68,7 +68,7 @@ TEST(ReadFontPattern, JisCodesGiveSizeBytesAndThirtyTwoBytes) {
         {0x7E7E, false},  // beyond the last kanji
     };
     for (const jis_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "JIS " << std::hex << c.code);
+        SCOPED_TRACE(::testing::Message() << "JIS " << std::hex << c.code);
         const read_buffer buffer = read(c.code);
         EXPECT_EQ(buffer[0], 2);
         EXPECT_EQ(buffer[1], 2);
@@ -83,7 +83,7 @@ TEST(ReadFontPattern, JisCodesGiveSizeBytesAndThirtyTwoBytes) {
 TEST(ReadFontPattern, OtherCodesAndShortBuffersAreSafe) {
     // Neither half-width nor JIS: a blank half-width pattern.
     for (const uint16_t code : {uint16_t{0x0041}, uint16_t{0x2120}, uint16_t{0x7F21}, uint16_t{0xFFFF}}) {
-        SCOPED_TRACE(testing::Message() << std::hex << code);
+        SCOPED_TRACE(::testing::Message() << std::hex << code);
         const read_buffer buffer = read(code);
         EXPECT_EQ(buffer[0], 1);
         EXPECT_EQ(buffer[1], 2);

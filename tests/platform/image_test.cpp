@@ -61,7 +61,7 @@ uint8_t expected_colour(int16_t code, uint8_t old_colour, uint8_t block) {
     return old_colour;
 }
 
-class PutImage : public testing::Test {
+class PutImage : public ::testing::Test {
 protected:
     void SetUp() override {
         screen.viewport = {0, 0, screen_width_px - 1, screen_height_px - 1};
@@ -90,7 +90,8 @@ TEST_F(PutImage, EveryActionAtAlignedAndUnalignedPositions) {
         const std::vector<uint8_t> block = make_block(width, block_height);
         for (const placement& at : placements) {
             for (int16_t code = 0; code <= 4; ++code) {
-                SCOPED_TRACE(testing::Message() << "width " << width << ", " << at.name << ", action code " << code);
+                SCOPED_TRACE(::testing::Message()
+                             << "width " << width << ", " << at.name << ", action code " << code);
                 test::paint_screen(test::background_colour);
                 screen.viewport = at.viewport;
                 const int left = at.viewport.x1 + at.x;

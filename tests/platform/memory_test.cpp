@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace selk {
 namespace {
 
-class Memory : public testing::Test {
+class Memory : public ::testing::Test {
 protected:
     void SetUp() override { reset_allocation_count(); }
     void TearDown() override {
@@ -46,19 +47,25 @@ bool refuse_one(int ordinal) {
     return ordinal != refused_ordinal;
 }
 
+// Far and near requests share one count. Which requests the page makes, and what it does when one
+// is refused, the program test sees from outside.
 TEST_F(Memory, GateRefusesTheNthRequestFarAndNearAlike) {
-    for (int n = 0; n < 3; ++n) {
-        SCOPED_TRACE(testing::Message() << "refusing request " << n);
+    using request = bool (*)();
+    const request requests[] = {
+        [] { return allocate_far_block(14120, 1) != nullptr; },
+        [] { return allocate_near_block(224) != nullptr; },
+        [] { return allocate_far_block(10, 16) != nullptr; },
+        [] { return allocate_near_block(16) != nullptr; },
+    };
+    const int request_count = static_cast<int>(std::size(requests));
+    for (int n = 0; n < request_count; ++n) {
+        SCOPED_TRACE(::testing::Message() << "refusing request " << n);
         refused_ordinal = n;
         seen_ordinals.clear();
         reset_allocation_count();
         set_allocation_gate(refuse_one);
-        // The page's three requests, in its order.
-        const bool got[3] = {allocate_far_block(14120, 1) != nullptr,
-                             allocate_far_block(10, 16) != nullptr,
-                             allocate_near_block(224) != nullptr};
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], i != n) << "request " << i;
-        EXPECT_EQ(seen_ordinals, (std::vector<int>{0, 1, 2}));
+        for (int i = 0; i < request_count; ++i) EXPECT_EQ(requests[i](), i != n) << "request " << i;
+        EXPECT_EQ(seen_ordinals, (std::vector<int>{0, 1, 2, 3}));
     }
     set_allocation_gate(nullptr);
     EXPECT_NE(allocate_near_block(16), nullptr);

@@ -43,17 +43,17 @@ inline colour_map screen_colours() {
 }
 
 // Success, or a failure naming the first pixel whose colour differs from `expected`.
-inline testing::AssertionResult screen_matches(const colour_map& expected) {
+inline ::testing::AssertionResult screen_matches(const colour_map& expected) {
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) {
             const unsigned want = expected[static_cast<std::size_t>(y * screen_width_px + x)];
             const unsigned got = pixel_colour(x, y);
             if (want != got)
-                return testing::AssertionFailure()
+                return ::testing::AssertionFailure()
                        << "first differing pixel (" << x << ", " << y << "): expected colour "
                        << want << ", actual " << got;
         }
-    return testing::AssertionSuccess();
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace selk::test

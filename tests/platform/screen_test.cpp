@@ -51,11 +51,11 @@ TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
         {-1, false, text_mode_levels},
     };
     for (const mode_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
         dirty_screen();
-        testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
         const int16_t rows = set_display_mode(c.mode);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\033[>1h\033[>3l");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\033[>1h\033[>3l");
         EXPECT_EQ(rows, 25);
         EXPECT_EQ(screen.mode, c.mode);
         EXPECT_EQ(screen.graphics_visible, c.graphics);
@@ -81,10 +81,10 @@ TEST(SetDisplayMode, OtherModesChangeNothing) {
     const test::colour_map colours = test::screen_colours();
     for (const int16_t mode : {int16_t{0}, int16_t{1}, int16_t{-2}, int16_t{100}, int16_t{102},
                                int16_t{-32768}}) {
-        SCOPED_TRACE(testing::Message() << "mode " << mode);
-        testing::internal::CaptureStdout();
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
+        ::testing::internal::CaptureStdout();
         EXPECT_EQ(set_display_mode(mode), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(screen.mode, 101);
         EXPECT_TRUE(screen.graphics_visible);
         EXPECT_EQ(screen.palette[0].green, 2);
@@ -107,10 +107,10 @@ TEST(GetDisplayConfig, ReportsAllElevenWordsOfTheMode) {
               {static_cast<int16_t>(0xA000), static_cast<int16_t>(0xA200), static_cast<int16_t>(0xA400)}}},
     };
     for (const config_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        testing::internal::CaptureStdout();
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
+        ::testing::internal::CaptureStdout();
         set_display_mode(c.mode);
-        testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStdout();
         display_config got{};
         get_display_config(got);
         const int16_t* want_words = &c.expected.width_px;
@@ -143,9 +143,9 @@ TEST(SetViewport, CornersAreClampedToTheScreenAndOrdered) {
 }
 
 TEST(PaletteRgb8, ScalesLevelsBySeventeen) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     set_display_mode(101);
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
     const auto rgb = palette_rgb8();
     EXPECT_EQ(rgb[0].red, 0);
     EXPECT_EQ(rgb[7].green, 255);

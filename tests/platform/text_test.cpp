@@ -39,7 +39,7 @@ void expect_char(test::colour_map& expected, const drawn_char& ch, uint8_t colou
         }
 }
 
-class WriteText : public testing::Test {
+class WriteText : public ::testing::Test {
 protected:
     void SetUp() override { test::paint_screen(test::background_colour); }
 };
@@ -57,7 +57,7 @@ TEST_F(WriteText, MixedHalfWidthKanjiAndLineFeedDrawTheirPatterns) {
     };
     // Colour 7 sets planes 0-2 and clears plane 3; colour 10 sets planes 1 and 3 and clears 0 and 2.
     for (const uint8_t colour : {uint8_t{7}, uint8_t{10}}) {
-        SCOPED_TRACE(testing::Message() << "text colour " << int{colour});
+        SCOPED_TRACE(::testing::Message() << "text colour " << int{colour});
         test::paint_screen(test::background_colour);
         test::colour_map expected = test::screen_colours();
         for (const drawn_char& ch : drawn) expect_char(expected, ch, colour);

@@ -39,9 +39,9 @@ TEST(PngDisplay, DecodesToTheEmulatedPlanesExactly) {
     std::string error;
     ASSERT_TRUE(encode_frame_png(frame_of_screen(), png, error)) << error;
 
-    testing::indexed_image image;
-    ASSERT_TRUE(testing::decode_indexed_png(png, image, error)) << error;
-    testing::expect_screen_png_format(image, palette_rgb8());
+    test::indexed_image image;
+    ASSERT_TRUE(test::decode_indexed_png(png, image, error)) << error;
+    test::expect_screen_png_format(image, palette_rgb8());
     std::vector<int> seen(16);
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x) {

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace selk::testing {
+namespace selk::test {
 
 child_result run_child(const std::string& path, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment) {
@@ -69,4 +69,4 @@ child_result run_child(const std::string& path, const std::vector<std::string>& 
     return result;
 }
 
-}  // namespace selk::testing
+}  // namespace selk::test

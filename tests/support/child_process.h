@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace selk::testing {
+namespace selk::test {
 
 struct child_result {
     int exit_status = -1;  // the exit code, or 128 + the signal that ended it
@@ -17,4 +17,4 @@ struct child_result {
 child_result run_child(const std::string& path, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {});
 
-}  // namespace selk::testing
+}  // namespace selk::test

@@ -3,10 +3,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
-namespace selk::testing {
+namespace selk::test {
 
 std::vector<uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,4 +66,43 @@ bool read_indexed_png(const std::string& path, indexed_image& image, std::string
     return decode_indexed_png(bytes, image, error);
 }
 
-}  // namespace selk::testing
+bool write_indexed_png(const std::string& path, const indexed_image& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
+        image.pixels.size() != static_cast<size_t>(image.width * image.height)) {
+        error = "not a whole indexed image";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        error = "libpng could not write " + path;
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];  // a plain array: libpng's errors jump back past this scope
+    for (size_t i = 0; i < image.palette.size(); ++i)
+        palette[i] = {image.palette[i][0], image.palette[i][1], image.palette[i][2]};
+    png_set_PLTE(png, info, palette, static_cast<int>(image.palette.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.pixels.data() + static_cast<size_t>(y * image.width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace selk::test

@@ -1,4 +1,4 @@
-// Decoding PNG files in tests, and comparing decoded pixels with the emulated screen.
+// Decoding PNG files in tests, and writing the pictures a failed comparison leaves behind.
 #pragma once
 
 #include <array>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace selk::testing {
+namespace selk::test {
 
 struct indexed_image {
     int width = 0;
@@ -25,4 +25,7 @@ bool read_indexed_png(const std::string& path, indexed_image& image, std::string
 
 std::vector<uint8_t> read_file(const std::string& path);
 
-}  // namespace selk::testing
+// Writes the image as an 8-bit indexed PNG with its palette; false with a reason otherwise.
+bool write_indexed_png(const std::string& path, const indexed_image& image, std::string& error);
+
+}  // namespace selk::test

@@ -3,21 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-namespace selk::testing {
+namespace selk::test {
 
 class scratch_directory_test : public ::testing::Test {
 protected:
     std::filesystem::path directory;
 
     void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("selk-test-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterized test's name holds a slash ("Matches/may_1993"): one directory, not two.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        directory =
+            std::filesystem::temp_directory_path() / ("selk-test-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
     }
@@ -34,4 +37,4 @@ protected:
     }
 };
 
-}  // namespace selk::testing
+}  // namespace selk::test

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace selk::testing {
+namespace selk::test {
 
 uint8_t captured_screen::colour(int x, int y) const {
     const auto at = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
@@ -40,4 +40,4 @@ captured_screen capture_page(int16_t year, int16_t month, int* status) {
     return capture;
 }
 
-}  // namespace selk::testing
+}  // namespace selk::test

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace selk::testing {
+namespace selk::test {
 
 struct captured_screen {
     std::array<plane_bits, plane_count> planes{};
@@ -23,4 +23,4 @@ void stop_capturing();
 // wait; status (when given) gets the page's result.
 captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr);
 
-}  // namespace selk::testing
+}  // namespace selk::test

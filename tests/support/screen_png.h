@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace selk::testing {
+namespace selk::test {
 
 // palette: the screen's palette as the PNG must hold it (palette_rgb8() in graphics mode).
 inline void expect_screen_png_format(const indexed_image& image, const std::array<rgb8, colour_count>& palette) {
@@ -19,4 +19,4 @@ inline void expect_screen_png_format(const indexed_image& image, const std::arra
             << "palette entry " << c;
 }
 
-}  // namespace selk::testing
+}  // namespace selk::test

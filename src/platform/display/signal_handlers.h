@@ -13,7 +13,37 @@ struct held_signals {
     std::array<int, count> numbers;
     std::array<struct sigaction, count> previous{};
     bool installed = false;
+    std::size_t used = count;  // how many of numbers are held (a list counted at run time)
 };
+
+// The signals whose default action ends the process and that come from outside it: a terminal,
+// kill, a timer, a broken pipe, a resource limit, and every real-time signal (added at run time,
+// see every_ending_signal). Not the faults the program's own instructions raise (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGTRAP, SIGSYS) nor SIGABRT: a handler that only takes note would return into
+// the same fault. SIGKILL and SIGSTOP cannot be caught.
+// clang-format off
+inline constexpr std::array<int, 15> ending_signals_by_name = {
+    SIGHUP,    SIGINT,    SIGQUIT,   SIGTERM,             // the terminal, kill
+    SIGUSR1,   SIGUSR2,   SIGPIPE,   SIGIO,     SIGPWR,   // other programs, a pipe, I/O, power
+    SIGALRM,   SIGVTALRM, SIGPROF,                        // timers
+    SIGXCPU,   SIGXFSZ,   SIGSTKFLT,                      // resource limits, the coprocessor
+};
+// clang-format on
+inline constexpr std::size_t most_real_time_signals = 32;
+inline constexpr std::size_t most_ending_signals = ending_signals_by_name.size() + most_real_time_signals;
+
+// Every signal whose default action ends the process (as ending_signals_by_name says), ready
+// for hold_signals.
+inline held_signals<most_ending_signals> every_ending_signal() {
+    held_signals<most_ending_signals> held{};
+    std::size_t used = 0;
+    for (const int number : ending_signals_by_name) held.numbers[used++] = number;
+    for (int number = SIGRTMIN; number <= SIGRTMAX && used < held.numbers.size(); ++number) {
+        held.numbers[used++] = number;
+    }
+    held.used = used;
+    return held;
+}
 
 // Installs the handler for each signal, with all of them blocked while it runs. A signal the
 // program was started ignoring (nohup, a background job) stays ignored.
@@ -22,9 +52,9 @@ void hold_signals(held_signals<count>& held, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (const int number : held.numbers) sigaddset(&action.sa_mask, number);
+    for (std::size_t i = 0; i < held.used; ++i) sigaddset(&action.sa_mask, held.numbers[i]);
     action.sa_flags = flags;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < held.used; ++i) {
         sigaction(held.numbers[i], &action, &held.previous[i]);
         if (held.previous[i].sa_handler == SIG_IGN) sigaction(held.numbers[i], &held.previous[i], nullptr);
     }
@@ -35,7 +65,7 @@ void hold_signals(held_signals<count>& held, void (*handler)(int), int flags) {
 template <std::size_t count>
 void release_signals(held_signals<count>& held) {
     if (!held.installed) return;
-    for (std::size_t i = 0; i < count; ++i) sigaction(held.numbers[i], &held.previous[i], nullptr);
+    for (std::size_t i = 0; i < held.used; ++i) sigaction(held.numbers[i], &held.previous[i], nullptr);
     held.installed = false;
 }
 
