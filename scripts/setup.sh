@@ -12,7 +12,8 @@ packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shi
           libsdl2-dev libchafa-dev)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xdotool x11-apps imagemagick tmux strace)
+             xvfb xdotool x11-apps imagemagick tmux strace
+             kitty konsole mlterm xterm foot weston python3-pil python3-numpy)
 fi
 if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3)

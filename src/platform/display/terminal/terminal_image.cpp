@@ -126,6 +126,10 @@ void detect_outside_tmux(terminal_graphics& graphics, terminal_session& session)
     if (graphics.pixels == graphics_kind::iterm2) graphics.pixel_info = chafa_term_info_copy(graphics.symbol_info);
     graphics.sixel_max_width_px = answers.sixel_max_width_px;
     graphics.sixel_max_height_px = answers.sixel_max_height_px;
+    if (answers.sixel && !answers.sixel_limit_answered) {
+        graphics.sixel_max_width_px = unanswered_sixel_limit_px;
+        graphics.sixel_max_height_px = unanswered_sixel_limit_px;
+    }
     if (answers.text_width_px > 0 && answers.text_height_px > 0) {
         graphics.answered = {size.columns, size.rows, answers.text_width_px, answers.text_height_px};
     } else if (answers.cell_width_px > 0 && answers.cell_height_px > 0) {

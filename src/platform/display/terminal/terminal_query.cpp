@@ -39,9 +39,12 @@ void read_csi(char marker, std::string_view parameters, char final_byte, termina
             answers.cell_height_px = n[1];
             answers.cell_width_px = n[2];
         }
-    } else if (marker == '?' && final_byte == 'S' && n.size() >= 4 && n[0] == 2 && n[1] == 0) {
-        answers.sixel_max_width_px = n[2];
-        answers.sixel_max_height_px = n[3];
+    } else if (marker == '?' && final_byte == 'S') {
+        answers.sixel_limit_answered = true;
+        if (n.size() >= 4 && n[0] == 2 && n[1] == 0) {
+            answers.sixel_max_width_px = n[2];
+            answers.sixel_max_height_px = n[3];
+        }
     }
 }
 

@@ -20,9 +20,14 @@ struct terminal_answers {
     int text_height_px = 0;
     int cell_width_px = 0;    // CSI 16 t: one character cell
     int cell_height_px = 0;
-    int sixel_max_width_px = 0;  // CSI ? 2 ; 1 S: the largest sixel image
+    bool sixel_limit_answered = false;  // any reply to CSI ? 2 ; 1 S, also a refusal
+    int sixel_max_width_px = 0;         // its answer: the largest sixel image
     int sixel_max_height_px = 0;
 };
+
+// The largest sixel image assumed for a terminal that does not answer CSI ? 2 ; 1 S: xterm's
+// default maxGraphicSize (xterm draws nothing at all of a larger image).
+inline constexpr int unanswered_sixel_limit_px = 1000;
 
 // The first round: the kitty query, the pixel sizes when ask_pixel_size, then DA1.
 std::string first_questions(bool ask_pixel_size);
