@@ -276,6 +276,41 @@ void find_loose_digits(const colour_image& image, const std::vector<bool>& cover
     }
 }
 
+// The pixel columns (or rows) of background next to the run, up to 8, outward from it.
+void measure_margins(const colour_image& image, text_run& run) {
+    const auto background = [&](int x, int y) {
+        return image.colours[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width_px) +
+                             static_cast<std::size_t>(x)] == 0;
+    };
+    const auto column_clear = [&](int x) {
+        for (int y = run.y_px; y < run.y_px + run.height_px; ++y)
+            if (!background(x, y)) return false;
+        return true;
+    };
+    const auto row_clear = [&](int y) {
+        for (int x = run.x_px; x < run.x_px + run.width_px; ++x)
+            if (!background(x, y)) return false;
+        return true;
+    };
+    constexpr int most = 8;
+    while (run.margin_left_px < most && run.x_px - run.margin_left_px - 1 >= 0 &&
+           column_clear(run.x_px - run.margin_left_px - 1)) {
+        ++run.margin_left_px;
+    }
+    while (run.margin_right_px < most && run.x_px + run.width_px + run.margin_right_px < image.width_px &&
+           column_clear(run.x_px + run.width_px + run.margin_right_px)) {
+        ++run.margin_right_px;
+    }
+    while (run.margin_top_px < most && run.y_px - run.margin_top_px - 1 >= 0 &&
+           row_clear(run.y_px - run.margin_top_px - 1)) {
+        ++run.margin_top_px;
+    }
+    while (run.margin_bottom_px < most && run.y_px + run.height_px + run.margin_bottom_px < image.height_px &&
+           row_clear(run.y_px + run.height_px + run.margin_bottom_px)) {
+        ++run.margin_bottom_px;
+    }
+}
+
 }  // namespace
 
 std::vector<text_run> find_text(std::span<const uint8_t> colours, int width_px, int height_px) {
@@ -309,6 +344,7 @@ std::vector<text_run> find_text(std::span<const uint8_t> colours, int width_px, 
                     run.width_px += g.width_px;
                 }
                 run.ascii = ascii_of(run.utf8);
+                measure_margins(image, run);
                 runs.push_back(std::move(run));
             }
             first = end;
@@ -356,7 +392,14 @@ text_overlay place_text(const std::vector<text_run>& runs, cell_area area, int w
         const int end_column = std::max(first_column + 1, to_column_end(run.x_px + run.width_px));
         const int first_row = to_row(run.y_px);
         const int end_row = std::max(first_row + 1, to_row_end(run.y_px + run.height_px));
-        overlay.cleared.push_back({first_column, first_row, end_column - first_column, end_row - first_row});
+        // With the cells that lie wholly in the background around the run.
+        const int clear_first_column = std::min(first_column, to_column_end(run.x_px - run.margin_left_px));
+        const int clear_end_column =
+            std::max(end_column, to_column(run.x_px + run.width_px + run.margin_right_px));
+        const int clear_first_row = std::min(first_row, to_row_end(run.y_px - run.margin_top_px));
+        const int clear_end_row = std::max(end_row, to_row(run.y_px + run.height_px + run.margin_bottom_px));
+        overlay.cleared.push_back({clear_first_column, clear_first_row, clear_end_column - clear_first_column,
+                                   clear_end_row - clear_first_row});
 
         const std::string& text = utf8 ? run.utf8 : run.ascii;
         const int columns = utf8 ? run.utf8_columns : static_cast<int>(run.ascii.size());

@@ -27,6 +27,12 @@ struct text_run {
     std::string utf8;   // the characters
     int utf8_columns;   // the cells they take in a terminal (a kanji two)
     std::string ascii;  // the same for a terminal without UTF-8
+    // Background around the run, in pixels (up to 8): cells that lie wholly in it are cleared
+    // too, so that no smear of the glyphs' symbols is left beside the characters.
+    int margin_left_px = 0;
+    int margin_right_px = 0;
+    int margin_top_px = 0;
+    int margin_bottom_px = 0;
 };
 
 // The runs in an image of colour numbers (one byte a pixel, rows top first) whose background is
