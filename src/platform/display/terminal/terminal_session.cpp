@@ -21,7 +21,6 @@ constexpr std::string_view enter_screen = "\033[?1049h\033[?25l";         // alt
 constexpr std::string_view leave_screen = "\033[0m\033[?25h\033[?1049l";  // attributes, cursor, main
 constexpr std::string_view push_title = "\033[22;0t";                     // XTWINOPS: save
 constexpr std::string_view pop_title = "\033[23;0t";                      // and restore
-constexpr std::string_view tmux_begin = "\033Ptmux;";
 
 // How long the program waits: for the rest of a key's sequence, for a terminal's answers, and
 // for a terminal that does not read what is given back to it at the end.
@@ -359,24 +358,6 @@ terminal_answers ask_terminal(terminal_session& session, bool ask_pixel_size) {
         answers.sixel = true;
     }
     return answers;
-}
-
-std::string end_of_cut_piece(const output_piece& piece, std::size_t written) {
-    if (written == 0 || written >= piece.bytes.size() || piece.kind == piece_kind::text) return {};
-    if (piece.kind == piece_kind::sequence) return "\033\\";
-    // In tmux's passthrough: finish its opening, pair a lone ESC, end the inner string, then
-    // the passthrough itself.
-    std::string end;
-    if (written < tmux_begin.size()) {
-        end = tmux_begin.substr(written);
-        end += "\033\\";
-        return end;
-    }
-    std::size_t escapes = 0;
-    while (escapes < written - tmux_begin.size() && piece.bytes[written - 1 - escapes] == '\033') ++escapes;
-    if (escapes % 2 == 1) end += '\033';
-    end += "\033\033\\\033\\";
-    return end;
 }
 
 write_result write_pieces(terminal_session& session, const std::vector<output_piece>& pieces) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/display/signal_handlers.h"
+#include "platform/display/terminal/output_piece.h"
 #include "platform/display/terminal/terminal_layout.h"
 #include "platform/display/terminal/terminal_query.h"
 
@@ -46,15 +47,6 @@ struct terminal_session {
     bool title_saved = false;
     std::string open_sequence_end;  // what ends a sequence whose writing a signal cut short
     std::string pending_input;      // keys read but not yet returned
-};
-
-// A piece of output: plain text, one complete escape string (APC, DCS), or such a string in
-// tmux's passthrough. A piece cut short by a signal is ended as its kind asks.
-enum class piece_kind { text, sequence, tmux_sequence };
-
-struct output_piece {
-    piece_kind kind;
-    std::string bytes;
 };
 
 enum class write_result { done, stopped, failed };
@@ -113,9 +105,5 @@ void drop_typed_keys(terminal_session& session);
 // Waits for a key, a stop signal, a resize, or the end of a suspension (Ctrl-Z, or a stop and
 // SIGCONT; the terminal is put back while the program is stopped and taken again afterwards).
 wake_event wait_for_wake(terminal_session& session);
-
-// The bytes that end a piece cut short after written bytes: the rest of tmux's passthrough
-// with its doubled ESC, and ST for an escape string.
-std::string end_of_cut_piece(const output_piece& piece, std::size_t written);
 
 }  // namespace selk::terminal
