@@ -263,6 +263,9 @@ def recognised(name, expect_kind, expect_scale, reference, **fake_options):
     check(status == 0, f"{name}: status {status} after a key")
     check(b"\033[?1049l" in fake.output and b"\033[?25h" in fake.output[-64:] + fake.output,
           f"{name}: the main screen and the cursor given back")
+    out = fake.output
+    check(out.find(b"\033[22;0t") < out.find(b"\033]2;selk-frame-harness\033\\") < out.rfind(b"\033[23;0t"),
+          f"{name}: the title saved, set to the page's and put back")
     return fake
 
 

@@ -118,4 +118,16 @@ else
         tmux_ kill-session -t selk
         pass "93$month: the heading and every day number as text, no other digit"
     done
+
+    # Without UTF-8 in the locale: ASCII symbols and the text in ASCII.
+    start_pane 160 50 env LANG=C LC_ALL=C "$program" 9305 || fail "ASCII: cannot start tmux"
+    wait_until 10 drawn || fail "ASCII: the page was not drawn"
+    sleep 0.3
+    tmux_ capture-pane -p -t selk >"$work/pane"
+    LC_ALL=C grep -q '[^ -~]' "$work/pane" && fail "ASCII: characters outside ASCII on the screen"
+    grep -q '1993/' "$work/pane" && grep -q 'Sun' "$work/pane" || fail "ASCII: the heading or weekdays are not text"
+    tmux_ send-keys -t selk x
+    expect_terminal_restored "ASCII" 0
+    tmux_ kill-session -t selk
+    pass "ASCII: symbols and text in ASCII where the locale has no UTF-8"
 fi
