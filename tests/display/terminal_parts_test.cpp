@@ -127,7 +127,8 @@ TEST(TerminalAnswers, KeepsAReplyCutAtTheEndForItsRest) {
 std::vector<uint8_t> test_colours(int width, int height) {
     std::vector<uint8_t> colours(static_cast<size_t>(width * height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) colours[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>((x * 3 + y * 5 + x * y) % 16);
+        for (int x = 0; x < width; ++x)
+            colours[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>((x * 3 + y * 5 + x * y) % 16);
     return colours;
 }
 
@@ -169,7 +170,8 @@ decoded_sixel decode_sixel(const std::string& sixel) {
                 if ((bits >> r & 1) != 0) {
                     const int y = band * 6 + r;
                     ASSERT_LT(y, out.height + 5);
-                    if (y < out.height && x < out.width) out.pixels[static_cast<size_t>(y * out.width + x)] = static_cast<uint8_t>(colour);
+                    if (y < out.height && x < out.width)
+                        out.pixels[static_cast<size_t>(y * out.width + x)] = static_cast<uint8_t>(colour);
                 }
     };
     while (at < sixel.size() - 2) {
@@ -208,12 +210,15 @@ decoded_sixel decode_sixel(const std::string& sixel) {
 TEST(SixelImage, HoldsEveryPixelInItsColourAtEachSizeAndScale) {
     uint8_t palette[16][3];
     test_palette(palette);
-    for (const auto& [width, height] : {std::pair{13, 7}, std::pair{1, 1}, std::pair{13, 6}, std::pair{640, 400}}) {
+    for (const auto& [width, height] :
+         {std::pair{13, 7}, std::pair{1, 1}, std::pair{13, 6}, std::pair{640, 400}}) {
         for (const int scale : {1, 2, 3}) {
             std::vector<uint8_t> scaled;
             scale_colours(test_colours(width, height), width, height, scale, scaled);
-            const decoded_sixel image = decode_sixel(sixel_image(scaled, width * scale, height * scale, palette));
-            const std::string name = std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(scale);
+            const decoded_sixel image =
+                decode_sixel(sixel_image(scaled, width * scale, height * scale, palette));
+            const std::string name =
+                std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(scale);
             ASSERT_EQ(image.width, width * scale) << name;
             ASSERT_EQ(image.height, height * scale) << name;
             ASSERT_EQ(image.pixels, scaled) << name;
@@ -247,13 +252,15 @@ std::string base64_decode(const std::string& text) {
 }
 
 TEST(KittyImage, SendsTheRawPixelsInChunksOfAtMost4096Base64Bytes) {
-    for (const auto& [width, height] : {std::pair{13, 7}, std::pair{1, 1}, std::pair{1024, 1}, std::pair{1281, 800}}) {
+    for (const auto& [width, height] :
+         {std::pair{13, 7}, std::pair{1, 1}, std::pair{1024, 1}, std::pair{1281, 800}}) {
         std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
         for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + i / 5);
         const std::vector<std::string> chunks = kitty_image(rgb, width, height);
         ASSERT_FALSE(chunks.empty());
-        const std::string first = "\033_Ga=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
-                                  ",i=" + std::to_string(kitty_image_id) + ",p=" + std::to_string(kitty_placement_id) +
+        const std::string first = "\033_Ga=T,f=24,s=" + std::to_string(width) +
+                                  ",v=" + std::to_string(height) + ",i=" + std::to_string(kitty_image_id) +
+                                  ",p=" + std::to_string(kitty_placement_id) +
                                   ",q=2,C=1,m=" + (chunks.size() == 1 ? "0;" : "1;");
         EXPECT_EQ(chunks.front().rfind(first, 0), 0u) << width << "x" << height;
         std::string payload;
@@ -282,8 +289,8 @@ struct text_canvas {
     int width = 640, height = 400;
     std::vector<uint8_t> colours = std::vector<uint8_t>(640 * 400, 0);
 
-    void glyph(int x, int y, std::span<const uint8_t> rows, int width_bytes, uint8_t colour, int first_row = 0,
-               int last_row = 15) {
+    void glyph(int x, int y, std::span<const uint8_t> rows, int width_bytes, uint8_t colour,
+               int first_row = 0, int last_row = 15) {
         for (int r = first_row; r <= last_row; ++r)
             for (int b = 0; b < width_bytes * 8; ++b)
                 if ((rows[static_cast<size_t>(r * width_bytes + b / 8)] >> (7 - b % 8) & 1) != 0)
@@ -291,12 +298,16 @@ struct text_canvas {
     }
     void text(int column, int row, const std::string& ascii, uint8_t colour) {
         for (size_t i = 0; i < ascii.size(); ++i)
-            glyph((column + static_cast<int>(i)) * 8, row * 16, selk::half_width_pattern(static_cast<uint8_t>(ascii[i])), 1, colour);
+            glyph((column + static_cast<int>(i)) * 8, row * 16,
+                  selk::half_width_pattern(static_cast<uint8_t>(ascii[i])), 1, colour);
     }
-    void kanji(int column, int row, uint16_t jis, uint8_t colour) { glyph(column * 8, row * 16, selk::jis_pattern(jis), 2, colour); }
+    void kanji(int column, int row, uint16_t jis, uint8_t colour) {
+        glyph(column * 8, row * 16, selk::jis_pattern(jis), 2, colour);
+    }
     // A day number as the day cell draws it: rows 1-13 of each digit.
     void day(int x, int y, int number, uint8_t colour) {
-        if (number >= 10) glyph(x, y, selk::half_width_pattern(static_cast<uint8_t>('0' + number / 10)), 1, colour, 1, 13);
+        if (number >= 10)
+            glyph(x, y, selk::half_width_pattern(static_cast<uint8_t>('0' + number / 10)), 1, colour, 1, 13);
         glyph(x + 8, y, selk::half_width_pattern(static_cast<uint8_t>('0' + number % 10)), 1, colour, 1, 13);
     }
 };
@@ -310,16 +321,20 @@ TEST(FrameText, FindsTheHeadingTheWeekdaysAndTheDayNumbers) {
     page.kanji(7, 1, 0x467C, 7);   // 日
     page.kanji(9, 1, 0x4D4B, 7);   // 曜
     page.day(32, 36, 2, 7);
-    page.day(112, 157, 31, 7);      // off the text grid, in a row that is no multiple of 16
+    page.day(112, 157, 31, 7);  // off the text grid, in a row that is no multiple of 16
     // Moon-like speckle that is no glyph.
     for (int y = 200; y < 260; ++y)
-        for (int x = 300; x < 360; ++x) page.colours[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x * y) % 3 == 0 ? 7 : 0);
+        for (int x = 300; x < 360; ++x)
+            page.colours[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x * y) % 3 == 0 ? 7 : 0);
 
     const std::vector<text_run> runs = find_text(page.colours, page.width, page.height);
     ASSERT_EQ(runs.size(), 5u);
     const std::vector<std::tuple<int, int, std::string, std::string, int>> expected = {
-        {232, 0, "1993年", "1993/", 6}, {304, 0, "5月", "5", 3}, {56, 16, "日曜", "Sun", 4},
-        {40, 36, "2", "2", 1}, {112, 157, "31", "31", 2}};
+        {232, 0, "1993年", "1993/", 6},
+        {304, 0, "5月", "5", 3},
+        {56, 16, "日曜", "Sun", 4},
+        {40, 36, "2", "2", 1},
+        {112, 157, "31", "31", 2}};
     // Sorted top to bottom, then left to right.
     const std::vector<size_t> order = {0, 1, 2, 3, 4};
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -400,8 +415,8 @@ TEST(CutPiece, EndsEachKindOfStringSoTheTerminalIsBackInItsGroundState) {
     EXPECT_EQ(end_of_cut_piece(apc, apc.bytes.size()), "");
     EXPECT_EQ(end_of_cut_piece(apc, 5), "\033\\");
     EXPECT_EQ(end_of_cut_piece(wrapped, 3), "mux;\033\\");
-    EXPECT_EQ(end_of_cut_piece(wrapped, 8), "\033\033\033\\\033\\");   // after the first ESC of a pair
-    EXPECT_EQ(end_of_cut_piece(wrapped, 9), "\033\033\\\033\\");       // after the pair
+    EXPECT_EQ(end_of_cut_piece(wrapped, 8), "\033\033\033\\\033\\");  // after the first ESC of a pair
+    EXPECT_EQ(end_of_cut_piece(wrapped, 9), "\033\033\\\033\\");      // after the pair
     EXPECT_EQ(end_of_cut_piece(wrapped, 14), "\033\033\\\033\\");
 }
 

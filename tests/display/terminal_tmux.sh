@@ -2,7 +2,7 @@
 # The terminal display in a detached tmux session of fixed size: the screen is drawn in
 # symbols on the alternate screen with the cursor hidden, redrawn on a resize and after a stop
 # and SIGCONT (with the modes taken again), and after a key, Ctrl-C or any signal that ends the
-# program (TERM, HUP, QUIT, USR1, ALRM, PIPE) the terminal's modes, cursor and screen are as
+# program (TERM, HUP, QUIT, USR1, ALRM, PIPE, a real-time one) the terminal's modes, cursor and screen are as
 # they were and the program ends as that signal would. With the calendar: the heading and the
 # day numbers are text in the pane, and for every month of a year the only digits shown are
 # the year, the month and the days.
@@ -87,6 +87,7 @@ run_case "SIGQUIT" SIGQUIT 131 "${command[@]}"
 run_case "SIGUSR1" SIGUSR1 138 "${command[@]}"
 run_case "SIGALRM" SIGALRM 142 "${command[@]}"
 run_case "SIGPIPE" SIGPIPE 141 "${command[@]}"
+run_case "SIGRTMIN" SIGRTMIN "$((128 + $(kill -l RTMIN)))" "${command[@]}"
 run_case "SIGSTOP, SIGCONT, then a key" stop-then-cont 0 "${command[@]}"
 if [ "$mode" = harness ]; then
     # A signal before the page is shown: nothing is drawn, the terminal still comes back.

@@ -33,12 +33,16 @@ struct pattern_hash {
 // The characters worth recognising: letters, digits, punctuation and kana of the half-width
 // set; JIS rows of punctuation, full-width letters, kana and kanji (not the symbol and
 // line-drawing rows, whose blocks a Moon's texture could form).
-bool recognised_half_width(unsigned code) { return (code >= 0x21 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF); }
-bool recognised_jis_row(unsigned row) { return row == 0x21 || (row >= 0x23 && row <= 0x25) || (row >= 0x30 && row <= 0x74); }
+bool recognised_half_width(unsigned code) {
+    return (code >= 0x21 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
+}
+bool recognised_jis_row(unsigned row) {
+    return row == 0x21 || (row >= 0x23 && row <= 0x25) || (row >= 0x30 && row <= 0x74);
+}
 
 struct glyph_tables {
-    std::unordered_map<half_pattern, uint16_t, pattern_hash<16>> half;   // pattern -> code
-    std::unordered_map<full_pattern, uint16_t, pattern_hash<32>> full;   // pattern -> JIS code
+    std::unordered_map<half_pattern, uint16_t, pattern_hash<16>> half;  // pattern -> code
+    std::unordered_map<full_pattern, uint16_t, pattern_hash<32>> full;  // pattern -> JIS code
     std::array<half_pattern, 10> digits{};  // rows 1-13 of each digit, the rest cleared
 };
 
@@ -93,7 +97,8 @@ struct colour_image {
     bool byte_at(int bx, int y, uint8_t& bits, uint8_t& ink) const {
         bits = 0;
         ink = 0;
-        const uint8_t* row = colours.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px);
+        const uint8_t* row =
+            colours.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px);
         for (int i = 0; i < 8; ++i) {
             const uint8_t c = row[bx * 8 + i];
             if (c == 0) continue;
@@ -251,7 +256,8 @@ void find_grid_glyphs(const colour_image& image, std::vector<glyph>& glyphs, std
 
 // Day-number digits off the text grid: any row, any byte column, rows 1-13 of the digit and
 // background above and below.
-void find_loose_digits(const colour_image& image, const std::vector<bool>& covered, std::vector<glyph>& glyphs) {
+void find_loose_digits(const colour_image& image, const std::vector<bool>& covered,
+                       std::vector<glyph>& glyphs) {
     const glyph_tables& t = tables();
     const int columns = image.width_px / glyph_width_px;
     const int grid_rows = image.height_px / glyph_height_px;
@@ -336,7 +342,14 @@ std::vector<text_run> find_text(std::span<const uint8_t> colours, int width_px, 
                 ++end;
             }
             if (has_word_character(glyphs, first, end)) {
-                text_run run{glyphs[first].x_px, glyphs[first].y_px, 0, glyph_height_px, glyphs[first].colour, {}, 0, {}};
+                text_run run{glyphs[first].x_px,
+                             glyphs[first].y_px,
+                             0,
+                             glyph_height_px,
+                             glyphs[first].colour,
+                             {},
+                             0,
+                             {}};
                 for (std::size_t i = first; i < end; ++i) {
                     const glyph& g = glyphs[i];
                     run.utf8 += g.width_px == 16 ? jis_utf8(g.code) : half_width_utf8(g.code);
@@ -359,7 +372,9 @@ text_overlay place_text(const std::vector<text_run>& runs, cell_area area, int w
                         int terminal_columns, bool utf8) {
     text_overlay overlay;
     if (width_px <= 0 || height_px <= 0 || area.columns <= 0 || area.rows <= 0) return overlay;
-    const auto to_column = [&](long long x) { return area.column + static_cast<int>(x * area.columns / width_px); };
+    const auto to_column = [&](long long x) {
+        return area.column + static_cast<int>(x * area.columns / width_px);
+    };
     const auto to_row = [&](long long y) { return area.row + static_cast<int>(y * area.rows / height_px); };
     const auto to_column_end = [&](long long x) {
         return area.column + static_cast<int>((x * area.columns + width_px - 1) / width_px);

@@ -9,8 +9,7 @@ namespace {
 
 constexpr std::size_t kitty_chunk_base64 = 4096;  // the most kitty takes in one chunk
 constexpr std::size_t kitty_chunk_bytes = kitty_chunk_base64 / 4 * 3;
-constexpr std::string_view base64_digits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view base64_digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void append_base64(std::string& out, const uint8_t* bytes, std::size_t count) {
     std::size_t i = 0;
@@ -73,9 +72,7 @@ std::vector<std::string> kitty_image(std::span<const uint8_t> rgb, int width_px,
     return chunks;
 }
 
-std::string kitty_delete() {
-    return "\033_Ga=d,d=I,i=" + std::to_string(kitty_image_id) + ",q=2\033\\";
-}
+std::string kitty_delete() { return "\033_Ga=d,d=I,i=" + std::to_string(kitty_image_id) + ",q=2\033\\"; }
 
 std::string sixel_image(std::span<const uint8_t> colours, int width_px, int height_px,
                         const uint8_t (&palette)[16][3]) {

@@ -36,7 +36,8 @@ struct terminal_state {
 
 void keep_frame(const selk_frame& frame, kept_frame& kept) {
     kept.frame = frame;
-    const auto bytes = static_cast<std::size_t>(frame.stride_bytes) * static_cast<std::size_t>(frame.height_px);
+    const auto bytes =
+        static_cast<std::size_t>(frame.stride_bytes) * static_cast<std::size_t>(frame.height_px);
     for (std::size_t k = 0; k < 4; ++k) {
         kept.planes[k].assign(frame.planes[k], frame.planes[k] + bytes);
         kept.frame.planes[k] = kept.planes[k].data();
@@ -81,7 +82,8 @@ void* terminal_open(const selk_display_request* /*request*/, char* error, size_t
     }
 }
 
-int terminal_present(void* handle, const selk_frame* frame, const char* title, char* error, size_t error_size) {
+int terminal_present(void* handle, const selk_frame* frame, const char* title, char* error,
+                     size_t error_size) {
     auto& state = *static_cast<terminal_state*>(handle);
     if (const char* problem = frame_problem(*frame)) {
         set_error_text(error, error_size, problem);
@@ -140,7 +142,8 @@ void terminal_close(void* handle) {
     auto* state = static_cast<terminal_state*>(handle);
     std::string final_bytes;
     try {
-        if (state->drawn.drawn && state->graphics) final_bytes = erase_images(*state->graphics, state->transfer_cut);
+        if (state->drawn.drawn && state->graphics)
+            final_bytes = erase_images(*state->graphics, state->transfer_cut);
     } catch (const std::bad_alloc&) {
         final_bytes.clear();
     }

@@ -21,9 +21,9 @@ struct terminal_graphics {
     ChafaTermInfo* pixel_info = nullptr;   // for iTerm2's images: the terminal that shows them
     graphics_kind pixels = graphics_kind::symbols;
     ChafaCanvasMode colours = CHAFA_CANVAS_MODE_FGBG;
-    bool through_tmux = false;  // pixel sequences go in tmux's passthrough
-    bool utf8 = true;           // the locale's encoding; else ASCII symbols and text
-    terminal_size answered{};   // the pixel size the terminal told when TIOCGWINSZ did not
+    bool through_tmux = false;   // pixel sequences go in tmux's passthrough
+    bool utf8 = true;            // the locale's encoding; else ASCII symbols and text
+    terminal_size answered{};    // the pixel size the terminal told when TIOCGWINSZ did not
     int sixel_max_width_px = 0;  // the largest sixel image, 0 when not told
     int sixel_max_height_px = 0;
 };
@@ -41,7 +41,8 @@ constexpr int tmux_answer_ms = 500;
 // The pixel graphics a terminal's sequences allow; kitty's is preferred as it keeps colours
 // exactly, then sixel, then iTerm2's.
 graphics_kind pixel_kind(ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return graphics_kind::kitty;
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+        return graphics_kind::kitty;
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return graphics_kind::sixel;
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) return graphics_kind::iterm2;
     return graphics_kind::symbols;
@@ -49,8 +50,10 @@ graphics_kind pixel_kind(ChafaTermInfo* info) {
 
 // The richest colour mode the terminal's sequences allow, for symbols.
 ChafaCanvasMode colour_mode(ChafaTermInfo* info) {
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT)) return CHAFA_CANVAS_MODE_TRUECOLOR;
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256)) return CHAFA_CANVAS_MODE_INDEXED_240;
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+        return CHAFA_CANVAS_MODE_TRUECOLOR;
+    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+        return CHAFA_CANVAS_MODE_INDEXED_240;
     if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16)) return CHAFA_CANVAS_MODE_INDEXED_16;
     return CHAFA_CANVAS_MODE_FGBG;
 }
@@ -107,7 +110,8 @@ void detect_in_tmux(terminal_graphics& graphics, ChafaTermDb* db, gchar** enviro
     if (tmux.passthrough) {
         graphics.pixels = outer_pixels(outer, tmux);
         graphics.through_tmux = graphics.pixels != graphics_kind::symbols;
-        if (graphics.pixels == graphics_kind::iterm2 && outer != nullptr) graphics.pixel_info = chafa_term_info_copy(outer);
+        if (graphics.pixels == graphics_kind::iterm2 && outer != nullptr)
+            graphics.pixel_info = chafa_term_info_copy(outer);
     }
     if (outer != nullptr) chafa_term_info_unref(outer);
 }
@@ -123,7 +127,8 @@ void detect_outside_tmux(terminal_graphics& graphics, terminal_session& session)
     } else if (!answers.answered || from_environment == graphics_kind::iterm2) {
         graphics.pixels = from_environment;  // a terminal that does not answer: as its name says
     }
-    if (graphics.pixels == graphics_kind::iterm2) graphics.pixel_info = chafa_term_info_copy(graphics.symbol_info);
+    if (graphics.pixels == graphics_kind::iterm2)
+        graphics.pixel_info = chafa_term_info_copy(graphics.symbol_info);
     graphics.sixel_max_width_px = answers.sixel_max_width_px;
     graphics.sixel_max_height_px = answers.sixel_max_height_px;
     if (answers.sixel && !answers.sixel_limit_answered) {
@@ -151,7 +156,8 @@ constexpr std::string_view clear_screen = "\033[0m\033[H\033[2J";
 std::vector<uint8_t> colours_of(const selk_frame& frame) {
     const auto width = static_cast<std::size_t>(frame.width_px);
     std::vector<uint8_t> colours(width * static_cast<std::size_t>(frame.height_px));
-    for (int y = 0; y < frame.height_px; ++y) frame_row_colours(frame, y, colours.data() + static_cast<std::size_t>(y) * width);
+    for (int y = 0; y < frame.height_px; ++y)
+        frame_row_colours(frame, y, colours.data() + static_cast<std::size_t>(y) * width);
     return colours;
 }
 
@@ -179,8 +185,8 @@ ChafaCanvasConfig* make_config(cell_area area, ChafaPixelMode pixel_mode, ChafaC
 
 // The canvas printed for the terminal (rgba: 4 bytes a pixel, rows of width_px * 4 bytes, the
 // layout chafa reads right whatever the width), or "" when chafa gives nothing.
-std::string render(ChafaCanvasConfig* config, ChafaTermInfo* info, const std::vector<uint8_t>& rgba, int width_px,
-                   int height_px) {
+std::string render(ChafaCanvasConfig* config, ChafaTermInfo* info, const std::vector<uint8_t>& rgba,
+                   int width_px, int height_px) {
     ChafaCanvas* canvas = chafa_canvas_new(config);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width_px, height_px,
                                  width_px * 4);
@@ -195,7 +201,8 @@ std::string render(ChafaCanvasConfig* config, ChafaTermInfo* info, const std::ve
 std::string text_colours(ChafaCanvasMode mode, const uint8_t* fg, const uint8_t* bg) {
     char text[64];
     if (mode == CHAFA_CANVAS_MODE_TRUECOLOR) {
-        std::snprintf(text, sizeof text, "\033[0;38;2;%u;%u;%u;48;2;%u;%u;%um", fg[0], fg[1], fg[2], bg[0], bg[1], bg[2]);
+        std::snprintf(text, sizeof text, "\033[0;38;2;%u;%u;%u;48;2;%u;%u;%um", fg[0], fg[1], fg[2], bg[0],
+                      bg[1], bg[2]);
         return text;
     }
     if (mode == CHAFA_CANVAS_MODE_INDEXED_240 || mode == CHAFA_CANVAS_MODE_INDEXED_256) {
@@ -227,8 +234,9 @@ std::string draw_symbols(const terminal_graphics& graphics, const selk_frame& fr
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     if (graphics.utf8) {
         // Block elements only: box-drawing lines make the Moon's texture look like wiring.
-        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
-                                                                           CHAFA_SYMBOL_TAG_SOLID));
+        chafa_symbol_map_add_by_tags(
+            symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE |
+                                                  CHAFA_SYMBOL_TAG_SOLID));
         chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
     } else {
         chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_ASCII);
@@ -271,7 +279,8 @@ std::string draw_symbols(const terminal_graphics& graphics, const selk_frame& fr
 
 // The image's escape strings, each its own piece (in tmux's passthrough when it goes through
 // tmux).
-void add_sequence(std::vector<output_piece>& pieces, const terminal_graphics& graphics, std::string sequence) {
+void add_sequence(std::vector<output_piece>& pieces, const terminal_graphics& graphics,
+                  std::string sequence) {
     if (graphics.through_tmux) {
         pieces.push_back({piece_kind::tmux_sequence, wrap_for_tmux(sequence)});
     } else {
@@ -288,8 +297,10 @@ void draw_pixels(const terminal_graphics& graphics, const selk_frame& frame, con
         case graphics_kind::kitty: {
             const auto row_bytes = static_cast<std::size_t>(width) * 3;
             std::vector<uint8_t> rgb(row_bytes * static_cast<std::size_t>(height));
-            if (!frame_to_pixels(frame, layout.scale, pixel_format::rgb8, row_bytes, rgb.data())) throw std::bad_alloc();
-            for (std::string& chunk : kitty_image(rgb, width, height)) add_sequence(pieces, graphics, std::move(chunk));
+            if (!frame_to_pixels(frame, layout.scale, pixel_format::rgb8, row_bytes, rgb.data()))
+                throw std::bad_alloc();
+            for (std::string& chunk : kitty_image(rgb, width, height))
+                add_sequence(pieces, graphics, std::move(chunk));
             break;
         }
         case graphics_kind::sixel: {
@@ -299,8 +310,10 @@ void draw_pixels(const terminal_graphics& graphics, const selk_frame& frame, con
             break;
         }
         case graphics_kind::iterm2: {
-            const std::vector<uint8_t> rgba = rgba_of(frame, layout.scale, layout.canvas_width_px, layout.canvas_height_px);
-            ChafaCanvasConfig* config = make_config(layout.area, CHAFA_PIXEL_MODE_ITERM2, CHAFA_CANVAS_MODE_TRUECOLOR);
+            const std::vector<uint8_t> rgba =
+                rgba_of(frame, layout.scale, layout.canvas_width_px, layout.canvas_height_px);
+            ChafaCanvasConfig* config =
+                make_config(layout.area, CHAFA_PIXEL_MODE_ITERM2, CHAFA_CANVAS_MODE_TRUECOLOR);
             chafa_canvas_config_set_cell_geometry(config, layout.cell_width_px, layout.cell_height_px);
             std::string printed =
                 render(config, graphics.pixel_info, rgba, layout.canvas_width_px, layout.canvas_height_px);
@@ -365,11 +378,13 @@ std::vector<output_piece> draw_frame(const terminal_graphics& graphics, const se
         if (layout) {
             const drawn_picture now{graphics.pixels, layout->area, layout->scale, true};
             // The same place and size: the new image replaces the old one where it is.
-            const bool in_place = previous.drawn && previous.kind == now.kind && previous.scale == now.scale &&
-                                  previous.area.column == now.area.column && previous.area.row == now.area.row &&
-                                  previous.area.columns == now.area.columns && previous.area.rows == now.area.rows;
+            const bool in_place =
+                previous.drawn && previous.kind == now.kind && previous.scale == now.scale &&
+                previous.area.column == now.area.column && previous.area.row == now.area.row &&
+                previous.area.columns == now.area.columns && previous.area.rows == now.area.rows;
             std::string start = in_place ? std::string() : std::string(clear_screen);
-            if (!in_place && previous.drawn && previous.kind == graphics_kind::kitty) start += erase_images(graphics, false);
+            if (!in_place && previous.drawn && previous.kind == graphics_kind::kitty)
+                start += erase_images(graphics, false);
             start += move_to(layout->area.column, layout->area.row);
             pieces.push_back({piece_kind::text, std::move(start)});
             draw_pixels(graphics, *shown, *layout, pieces);

@@ -12,14 +12,22 @@ constexpr std::size_t longest_sequence = 32;
 // The key of a CSI sequence's final byte, with the first parameter for the "~" forms.
 int csi_key(char final_byte, int first_parameter) {
     switch (final_byte) {
-        case 'A': return SELK_KEY_UP;
-        case 'B': return SELK_KEY_DOWN;
-        case 'C': return SELK_KEY_RIGHT;
-        case 'D': return SELK_KEY_LEFT;
-        case 'H': return SELK_KEY_HOME;
-        case 'F': return SELK_KEY_END;
-        case '~': break;
-        default: return SELK_KEY_OTHER;
+        case 'A':
+            return SELK_KEY_UP;
+        case 'B':
+            return SELK_KEY_DOWN;
+        case 'C':
+            return SELK_KEY_RIGHT;
+        case 'D':
+            return SELK_KEY_LEFT;
+        case 'H':
+            return SELK_KEY_HOME;
+        case 'F':
+            return SELK_KEY_END;
+        case '~':
+            break;
+        default:
+            return SELK_KEY_OTHER;
     }
     // clang-format off
     switch (first_parameter) {
@@ -114,7 +122,7 @@ std::optional<decoded_key> decode_key(std::string_view bytes, bool more_may_foll
         if (more_may_follow && bytes.size() < 4096) return std::nullopt;
         return decoded_key{SELK_KEY_OTHER, bytes.size(), true};
     }
-    return decoded_key{SELK_KEY_OTHER, 2};                  // Alt with a key
+    return decoded_key{SELK_KEY_OTHER, 2};  // Alt with a key
 }
 
 }  // namespace selk::terminal

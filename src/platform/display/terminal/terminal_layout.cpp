@@ -17,7 +17,8 @@ cell_area centred(terminal_size terminal, int usable_rows, int columns, int rows
 
 terminal_size sane_size(terminal_size terminal) {
     return {std::clamp(terminal.columns, 0, largest_columns), std::clamp(terminal.rows, 0, largest_rows),
-            std::clamp(terminal.width_px, 0, largest_side_px), std::clamp(terminal.height_px, 0, largest_side_px)};
+            std::clamp(terminal.width_px, 0, largest_side_px),
+            std::clamp(terminal.height_px, 0, largest_side_px)};
 }
 
 std::optional<pixel_layout> choose_pixel_layout(terminal_size reported, int screen_width_px,

@@ -71,7 +71,8 @@ std::size_t read_answers(std::string_view bytes, terminal_answers& answers) {
         if (kind == '[') {
             std::size_t i = at + 2;
             char marker = 0;
-            if (i < bytes.size() && (bytes[i] == '?' || bytes[i] == '>' || bytes[i] == '=')) marker = bytes[i++];
+            if (i < bytes.size() && (bytes[i] == '?' || bytes[i] == '>' || bytes[i] == '='))
+                marker = bytes[i++];
             const std::size_t parameters_start = i;
             while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x20 &&
                    static_cast<unsigned char>(bytes[i]) <= 0x3F) {

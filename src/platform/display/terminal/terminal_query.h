@@ -13,12 +13,12 @@
 namespace selk::terminal {
 
 struct terminal_answers {
-    bool answered = false;    // the DA1 reply came
-    bool sixel = false;       // DA1 lists attribute 4
-    bool kitty = false;       // the kitty graphics query was answered OK
-    int text_width_px = 0;    // CSI 14 t: the text area
+    bool answered = false;  // the DA1 reply came
+    bool sixel = false;     // DA1 lists attribute 4
+    bool kitty = false;     // the kitty graphics query was answered OK
+    int text_width_px = 0;  // CSI 14 t: the text area
     int text_height_px = 0;
-    int cell_width_px = 0;    // CSI 16 t: one character cell
+    int cell_width_px = 0;  // CSI 16 t: one character cell
     int cell_height_px = 0;
     bool sixel_limit_answered = false;  // any reply to CSI ? 2 ; 1 S, also a refusal
     int sixel_max_width_px = 0;         // its answer: the largest sixel image

@@ -253,7 +253,8 @@ bool locale_is_utf8() {
     const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr)) return false;
     const char* codeset = nl_langinfo_l(CODESET, user);
-    const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const bool utf8 =
+        codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
     freelocale(user);
     return utf8;
 }
@@ -261,7 +262,8 @@ bool locale_is_utf8() {
 bool begin_session(terminal_session& session, std::string& error) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-        error = term == nullptr || *term == '\0' ? "no terminal: TERM is not set" : "no terminal: TERM is \"dumb\"";
+        error = term == nullptr || *term == '\0' ? "no terminal: TERM is not set"
+                                                 : "no terminal: TERM is \"dumb\"";
         return false;
     }
     session.tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);

@@ -37,8 +37,8 @@ struct terminal_session {
     int tty_fd = -1;
     std::array<int, 2> wake_pipe = {-1, -1};  // the handlers write a byte to [1]
     held_signals<held_signal_count> signals{{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                             SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
-                                             SIGPWR, SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}};
+                                             SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,
+                                             SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}};
     std::vector<struct sigaction> realtime_previous;  // SIGRTMIN-SIGRTMAX
     bool crash_handlers = false;
     bool modes_changed = false;

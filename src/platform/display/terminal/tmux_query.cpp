@@ -19,7 +19,8 @@ extern char** environ;
 namespace selk::terminal {
 namespace {
 
-constexpr const char* answer_format = "#{allow-passthrough}|#{client_termname}|#{client_termfeatures}|#{client_termtype}";
+constexpr const char* answer_format =
+    "#{allow-passthrough}|#{client_termname}|#{client_termfeatures}|#{client_termtype}";
 constexpr int poll_step_ms = 20;  // how often a stop signal is looked for while tmux answers
 
 long long now_ms() {
