@@ -111,11 +111,17 @@ printf 'set -g allow-passthrough on\nset -g status off\n' >"$work/tmux.conf.on"
 printf 'set -g allow-passthrough off\nset -g status off\n' >"$work/tmux.conf.off"
 "$selk" --output="$work/ref.png" 9305 >/dev/null || fail "selk --output failed"
 
-# A screenshot that no longer changes (two alike, half a second apart).
+# A screenshot that no longer changes (two alike, half a second apart); with a third argument,
+# one that also differs from that earlier screenshot (the page has come).
 steady_shot() {
-    local window=$1 file=$2 i
+    local window=$1 file=$2 earlier=${3:-} i
     timeout 20 import -window "$window" "$file.a.png" 2>/dev/null
     for i in $(seq 20); do
+        if [ -n "$earlier" ] && cmp -s <(convert "$file.a.png" rgb:- 2>/dev/null) <(convert "$earlier" rgb:- 2>/dev/null); then
+            sleep 0.5
+            timeout 20 import -window "$window" "$file.a.png" 2>/dev/null
+            continue
+        fi
         sleep 0.5
         timeout 20 import -window "$window" "$file.b.png" 2>/dev/null
         if cmp -s <(convert "$file.a.png" rgb:- 2>/dev/null) <(convert "$file.b.png" rgb:- 2>/dev/null); then
@@ -220,16 +226,22 @@ run_case() {
             steady_shot "$window" "$d/before.png"
             touch "$d/go"
             sleep 1
-            steady_shot "$window" "$d/page.png"
+            steady_shot "$window" "$d/page.png" "$d/before.png"
             if [ "$check" = pixels ]; then
-                page_found "$d/page.png" page || ok=no
+                # A slow build may still be making the image: look again for some seconds.
+                for _ in 1 2 3 4 5; do
+                    page_found "$d/page.png" page >"$d/found" && break
+                    sleep 2; steady_shot "$window" "$d/page.png" "$d/before.png"
+                done
+                cat "$d/found"
+                page_found "$d/page.png" page >/dev/null || ok=no
             else
                 symbols_found "$sock" "$d/pane.txt" || ok=no
             fi
             if [ "$resize" != - ]; then
                 xdotool windowsize "$window" "${resize%x*}" "${resize#*x}"
                 sleep 1
-                steady_shot "$window" "$d/resized.png"
+                steady_shot "$window" "$d/resized.png" "$d/page.png"
                 page_found "$d/resized.png" "after a resize to $resize px" || ok=no
                 xdotool windowsize "$window" "$WIDTH" "$HEIGHT"
                 sleep 1

@@ -96,7 +96,7 @@ class Fake:
                                         env=environment, start_new_session=True,
                                         preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
-        self.output = b""
+        self.output = bytearray()
         self.answered_upto = 0
         self.pending = []  # (time, bytes) answers not yet sent
         self.first_image_at = None
@@ -173,6 +173,7 @@ def page_drawn(output):
 
 def decode_kitty(output):
     """The first kitty image of the output: (width, height, RGB bytes)."""
+    output = bytes(output)
     start = output.index(b"\033_Ga=T")
     keys = dict(k.split(b"=") for k in output[start + 3:output.index(b";", start)].split(b","))
     payload = []
@@ -185,6 +186,7 @@ def decode_kitty(output):
 
 def decode_sixel(output, palette_of_reference):
     """The first sixel image: (width, height, RGB bytes), colours as the terminal would read them."""
+    output = bytes(output)
     match = re.search(rb"\033P9;1;0q\"1;1;(\d+);(\d+)(.*?)\033\\", output, re.S)
     width, height, body = int(match.group(1)), int(match.group(2)), match.group(3)
     registers = {}
@@ -310,7 +312,7 @@ def main():
     # ends at once; the kitty string it was writing is ended, the transfer closed, the image
     # removed, the screen given back.
     fake = Fake(PROFILES["kitty"], columns=384, rows=108, width_px=3840, height_px=2160)
-    fake.pump(5, lambda out: len(out) > 200000)
+    fake.pump(30, lambda out: len(out) > 200000)
     fake.pump(0.5, read=False)  # the terminal stops reading; the program's writes block
     check(fake.process.poll() is None, "slow terminal: still writing the image")
     signalled = time.monotonic()

@@ -53,7 +53,8 @@ int redraw(terminal_state& state) {
         draw_frame(*state.graphics, state.kept.frame, read_terminal_size(state.session), state.drawn);
     const write_result result = write_pieces(state.session, pieces);
     if (result == write_result::stopped) {
-        state.transfer_cut = pixel_graphics(*state.graphics) == graphics_kind::kitty;
+        // Piece 0 places the cursor; a kitty image whose chunks have begun waits for its end.
+        state.transfer_cut = pixel_graphics(*state.graphics) == graphics_kind::kitty && state.session.pieces_begun > 1;
         return pending_stop_signal();
     }
     return result == write_result::done ? 0 : -1;

@@ -363,9 +363,11 @@ terminal_answers ask_terminal(terminal_session& session, bool ask_pixel_size) {
 }
 
 write_result write_pieces(terminal_session& session, const std::vector<output_piece>& pieces) {
+    session.pieces_begun = 0;
     for (const output_piece& piece : pieces) {
         std::size_t written = 0;
         const write_result result = write_some(session, piece.bytes, true, 0, written);
+        if (written > 0) ++session.pieces_begun;
         if (result != write_result::done) {
             session.open_sequence_end = end_of_cut_piece(piece, written);
             return result;

@@ -46,6 +46,7 @@ struct terminal_session {
     bool screen_entered = false;
     bool title_saved = false;
     std::string open_sequence_end;  // what ends a sequence whose writing a signal cut short
+    std::size_t pieces_begun = 0;   // of the last write_pieces: the pieces it began to write
     std::string pending_input;      // keys read but not yet returned
 };
 
