@@ -248,8 +248,13 @@ run_case() {
             fi
             eval "$(xdotool getwindowgeometry --shell "$window")"
             xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
-            xdotool key space
-            if ! wait_for "$d/exited" 10; then
+            # weston now and then lets an X key press go by before it has the focus: press again.
+            for _ in 1 2 3; do
+                xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
+                xdotool key space
+                wait_for "$d/exited" 4 && break
+            done
+            if ! wait_for "$d/exited" 2; then
                 echo "  a key did not end selk"; ok=no
             else
                 local rc
