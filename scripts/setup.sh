@@ -13,7 +13,8 @@ packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shi
           libsdl2-dev libchafa-dev tzdata)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace mandoc desktop-file-utils)
+             xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace mandoc desktop-file-utils
+             kitty konsole mlterm xterm foot weston python3-pil python3-numpy)
 fi
 if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3)

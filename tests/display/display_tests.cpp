@@ -142,19 +142,21 @@ std::optional<std::string> unwrap_tmux(const std::string& wrapped, size_t& piece
     return out;
 }
 
-TEST(TmuxPassthrough, WrapsEveryPieceAndDoublesEscapes)
+TEST(TmuxPassthrough, WrapsTheWholeSequenceOnceAndDoublesEscapes)
 {
     EXPECT_EQ(selk::terminal::wrap_for_tmux("a\033b"), "\033Ptmux;a\033\033b\033\\");
     EXPECT_EQ(selk::terminal::wrap_for_tmux(""), "");
 
-    const std::string sixel = "\033Pq\"1;1;4;2#0;2;0;0;0#0~~~~\033\\\033[1;1H\033\033";
-    for (const size_t piece : {size_t{1}, size_t{3}, size_t{7}, sixel.size(), size_t{4096}}) {
-        size_t pieces = 0;
-        const auto unwrapped = unwrap_tmux(selk::terminal::wrap_for_tmux(sixel, piece), pieces);
-        ASSERT_TRUE(unwrapped.has_value()) << "piece " << piece;
-        EXPECT_EQ(*unwrapped, sixel) << "piece " << piece;
-        EXPECT_EQ(pieces, (sixel.size() + piece - 1) / piece) << "piece " << piece;
-    }
+    // Longer than one of tmux's 4096-byte pieces: still one passthrough, or tmux would write
+    // its own bytes inside the sequence.
+    std::string sixel = "\033Pq\"1;1;4;2#0;2;0;0;0#0";
+    sixel.append(10000, '~');
+    sixel += "\033\\\033[1;1H\033\033";
+    size_t pieces = 0;
+    const auto unwrapped = unwrap_tmux(selk::terminal::wrap_for_tmux(sixel), pieces);
+    ASSERT_TRUE(unwrapped.has_value());
+    EXPECT_EQ(*unwrapped, sixel);
+    EXPECT_EQ(pieces, 1u);
 }
 
 // True when the module file was built beside this test program.

@@ -1,7 +1,11 @@
 #!/bin/bash
 # The terminal display in a detached tmux session of fixed size: the screen is drawn in
-# symbols on the alternate screen with the cursor hidden, redrawn on a resize, and after a key,
-# Ctrl-C, SIGTERM or SIGHUP the terminal's modes, cursor and screen are as they were.
+# symbols on the alternate screen with the cursor hidden, redrawn on a resize and after a stop
+# and SIGCONT (with the modes taken again), and after a key, Ctrl-C or any signal that ends the
+# program (TERM, HUP, QUIT, USR1, ALRM, PIPE, a real-time one) the terminal's modes, cursor and screen are as
+# they were and the program ends as that signal would. With the calendar: the heading and the
+# day numbers are text in the pane, and for every month of a year the only digits shown are
+# the year, the month and the days.
 #
 #   terminal_tmux.sh harness SELK-FRAME-HARNESS
 #   terminal_tmux.sh selk SELK
@@ -42,6 +46,16 @@ run_case() {
         tmux_ resize-window -t selk -x 100 -y 30
         wait_until 10 redrawn_small || fail "$name: not redrawn for 100 x 30"
         tmux_ send-keys -t selk Escape ;;  # a key that sends several bytes
+    stop-then-cont)
+        local tty
+        tty=$(pane_flag pane_tty)
+        kill -STOP "$(cat "$work/pid")"
+        stty -F "$tty" sane  # as a shell would while the program is stopped
+        kill -CONT "$(cat "$work/pid")"
+        wait_until 5 modes_taken "$tty" || fail "$name: the modes are not taken again after SIGCONT"
+        [ "$(pane_flag alternate_on)" = 1 ] || fail "$name: not on the alternate screen after SIGCONT"
+        wait_until 5 drawn || fail "$name: not drawn again after SIGCONT"
+        tmux_ send-keys -t selk x ;;
     SIG*) kill -s "${action#SIG}" "$(cat "$work/pid")" ;;
     esac
     expect_terminal_restored "$name" "$expected"
@@ -50,6 +64,9 @@ run_case() {
     tmux_ kill-session -t selk
     pass "$name: status $status, terminal as before"
 }
+
+# True when the terminal has echo and line input off.
+modes_taken() { stty -F "$1" -a | grep -q -- '-icanon' && stty -F "$1" -a | grep -q -- '-echo '; }
 
 # True when the pane shows a page again and it is not the one drawn for 160 x 50.
 redrawn_small() {
@@ -66,9 +83,52 @@ run_case "resize, then a key" resize-then-key 0 "${command[@]}"
 run_case "Ctrl-C" ctrl-c 130 "${command[@]}"
 run_case "SIGTERM" SIGTERM 143 "${command[@]}"
 run_case "SIGHUP" SIGHUP 129 "${command[@]}"
+run_case "SIGQUIT" SIGQUIT 131 "${command[@]}"
+run_case "SIGUSR1" SIGUSR1 138 "${command[@]}"
+run_case "SIGALRM" SIGALRM 142 "${command[@]}"
+run_case "SIGPIPE" SIGPIPE 141 "${command[@]}"
+run_case "SIGRTMIN" SIGRTMIN "$((128 + $(kill -l RTMIN)))" "${command[@]}"
+run_case "SIGSTOP, SIGCONT, then a key" stop-then-cont 0 "${command[@]}"
 if [ "$mode" = harness ]; then
     # A signal before the page is shown: nothing is drawn, the terminal still comes back.
     run_case "SIGTERM right after open" none 143 "$program" terminal --raise-after-open=15
 else
     run_case "forced terminal, key" key 0 "$program" --display=terminal 9305
+
+    # The numbers a page of the month YYMM shows: the year, the month, the days 1 to its last.
+    expected_numbers() {
+        local yymm=$1 year month days
+        year=$((1900 + 10#${yymm:0:2})) month=$((10#${yymm:2:2}))
+        days=$(date -d "$year-$month-01 +1 month -1 day" +%d)
+        { echo "$year"; echo "$month"; seq 1 "$((10#$days))"; } | sort -n
+    }
+    for month in 01 02 03 04 05 06 07 08 09 10 11 12; do
+        start_pane 160 50 env LANG=C.UTF-8 "$program" "93$month" || fail "93$month: cannot start tmux"
+        wait_until 10 drawn || fail "93$month: the page was not drawn"
+        sleep 0.3
+        tmux_ capture-pane -p -t selk >"$work/pane"
+        if [ "$month" = 05 ]; then
+            grep -qE '1993年 +5月' "$work/pane" || fail "93$month: the heading is not \"1993年  5月\" as text"
+        fi
+        grep -oE '[0-9]+' "$work/pane" | sort -n >"$work/numbers"
+        expected_numbers "93$month" >"$work/expected"
+        diff "$work/expected" "$work/numbers" >"$work/numbers.diff" ||
+            fail "93$month: the digits on the screen are not the year, month and days: $(tr '\n' ' ' <"$work/numbers.diff")"
+        tmux_ send-keys -t selk x
+        expect_terminal_restored "93$month" 0
+        tmux_ kill-session -t selk
+        pass "93$month: the heading and every day number as text, no other digit"
+    done
+
+    # Without UTF-8 in the locale: ASCII symbols and the text in ASCII.
+    start_pane 160 50 env LANG=C LC_ALL=C "$program" 9305 || fail "ASCII: cannot start tmux"
+    wait_until 10 drawn || fail "ASCII: the page was not drawn"
+    sleep 0.3
+    tmux_ capture-pane -p -t selk >"$work/pane"
+    LC_ALL=C grep -q '[^ -~]' "$work/pane" && fail "ASCII: characters outside ASCII on the screen"
+    grep -q '1993/' "$work/pane" && grep -q 'Sun' "$work/pane" || fail "ASCII: the heading or weekdays are not text"
+    tmux_ send-keys -t selk x
+    expect_terminal_restored "ASCII" 0
+    tmux_ kill-session -t selk
+    pass "ASCII: symbols and text in ASCII where the locale has no UTF-8"
 fi

@@ -15,8 +15,16 @@ cell_area centred(terminal_size terminal, int usable_rows, int columns, int rows
 
 }  // namespace
 
-std::optional<pixel_layout> choose_pixel_layout(terminal_size terminal, int screen_width_px,
-                                                int screen_height_px) {
+terminal_size sane_size(terminal_size terminal) {
+    return {std::clamp(terminal.columns, 0, largest_columns), std::clamp(terminal.rows, 0, largest_rows),
+            std::clamp(terminal.width_px, 0, largest_side_px),
+            std::clamp(terminal.height_px, 0, largest_side_px)};
+}
+
+std::optional<pixel_layout> choose_pixel_layout(terminal_size reported, int screen_width_px,
+                                                int screen_height_px, int max_image_width_px,
+                                                int max_image_height_px) {
+    const terminal_size terminal = sane_size(reported);
     if (terminal.columns <= 0 || terminal.rows <= 1 || terminal.width_px <= 0 || terminal.height_px <= 0 ||
         screen_width_px <= 0 || screen_height_px <= 0) {
         return std::nullopt;
@@ -28,8 +36,14 @@ std::optional<pixel_layout> choose_pixel_layout(terminal_size terminal, int scre
     }
     const int usable_rows = terminal.rows - 1;
     const auto fits = [&](int scale) {
-        return divide_up(screen_width_px * scale, cell_width) <= terminal.columns &&
-               divide_up(screen_height_px * scale, cell_height) <= usable_rows;
+        const long long width = static_cast<long long>(screen_width_px) * scale;
+        const long long height = static_cast<long long>(screen_height_px) * scale;
+        return width <= largest_image_side_px && height <= largest_image_side_px &&
+               width * height <= largest_image_pixels &&
+               (max_image_width_px <= 0 || width <= max_image_width_px) &&
+               (max_image_height_px <= 0 || height <= max_image_height_px) &&
+               divide_up(static_cast<int>(width), cell_width) <= terminal.columns &&
+               divide_up(static_cast<int>(height), cell_height) <= usable_rows;
     };
     if (!fits(1)) {
         return std::nullopt;
@@ -48,7 +62,8 @@ std::optional<pixel_layout> choose_pixel_layout(terminal_size terminal, int scre
                         centred(terminal, usable_rows, columns, rows)};
 }
 
-cell_area choose_symbol_area(terminal_size terminal, int screen_width_px, int screen_height_px) {
+cell_area choose_symbol_area(terminal_size reported, int screen_width_px, int screen_height_px) {
+    const terminal_size terminal = sane_size(reported);
     const int grid_columns = std::max(1, terminal.columns);
     const int grid_rows = std::max(1, terminal.rows);
     // The cell's shape as a width : height ratio; a typical terminal font is twice as high.
@@ -75,24 +90,18 @@ cell_area choose_symbol_area(terminal_size terminal, int screen_width_px, int sc
     return centred({grid_columns, grid_rows, 0, 0}, grid_rows, columns, rows);
 }
 
-std::string wrap_for_tmux(std::string_view sequence, size_t max_piece_bytes) {
+std::string wrap_for_tmux(std::string_view sequence) {
     constexpr std::string_view begin = "\033Ptmux;";
     constexpr std::string_view end = "\033\\";
-    const size_t piece = std::max<size_t>(1, max_piece_bytes);
+    if (sequence.empty()) return {};
     std::string wrapped;
-    wrapped.reserve(sequence.size() + sequence.size() / 16 +
-                    (sequence.size() / piece + 1) * (begin.size() + end.size()));
-    for (size_t start = 0; start < sequence.size(); start += piece) {
-        wrapped += begin;
-        const std::string_view part = sequence.substr(start, piece);
-        for (const char c : part) {
-            if (c == '\033') {
-                wrapped += '\033';
-            }
-            wrapped += c;
-        }
-        wrapped += end;
+    wrapped.reserve(sequence.size() + 16 + begin.size() + end.size());
+    wrapped += begin;
+    for (const char c : sequence) {
+        if (c == '\033') wrapped += '\033';
+        wrapped += c;
     }
+    wrapped += end;
     return wrapped;
 }
 
