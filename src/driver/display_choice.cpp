@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "driver/display_table.h"
 #include "driver/message_text.h"
 #include "platform/console.h"
 #include "platform/display/module_loader.h"
@@ -15,12 +16,6 @@ namespace selk {
 namespace {
 
 constexpr size_t error_text_size = 512;
-
-bool has_graphical_session() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
 
 bool try_open(const selk_display_ops* ops, const selk_display_request& request, active_display& display,
               std::string& error) {
@@ -59,22 +54,15 @@ bool open_display(const command_line& options, const display_titles& titles, act
     if (options.output_path)
         return try_open(png_display(), {titles.png.c_str(), options.scale, path}, display, error);
     const selk_display_request request{titles.window.c_str(), options.scale, nullptr};
-    switch (options.display) {
-        case display_kind::window:
-            return try_module("window", request, display, error);
-        case display_kind::terminal:
-            return try_module("terminal", request, display, error);
-        case display_kind::automatic:
-            break;
+    if (!options.display.empty()) return try_module(options.display, request, display, error);
+    std::string reasons;
+    for (const display_entry& entry : display_table) {
+        std::string reason(entry.why_not);
+        if (entry.worth_trying() && try_module(entry.name, request, display, reason)) return true;
+        reasons += "\n  " + std::string(entry.name) + ": " + reason;
     }
-    std::string window_error;
-    if (has_graphical_session() && try_module("window", request, display, window_error)) return true;
-    std::string terminal_error;
-    if (try_module("terminal", request, display, terminal_error)) return true;
-    error = "no display: no graphical session and no terminal to show the page in";
-    if (!window_error.empty()) error += "\n  window: " + window_error;
-    error += "\n  terminal: " + terminal_error;
-    error += "\nuse --output=FILE to write the page to a PNG file";
+    error = "no display: no window and no terminal to show the page in" + reasons +
+            "\nuse --output=FILE to write the page to a PNG file";
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "driver/display_table.h"
 #include "driver/message_text.h"
 
 namespace selk {
@@ -67,7 +68,7 @@ public:
             else
                 take(argument);
         }
-        if (options().output_path && options().display != display_kind::automatic)
+        if (options().output_path && !options().display.empty())
             fail("--output and --display cannot be used together");
         if (options().output_path && options().browse)
             fail("--browse needs a window or a terminal: it cannot be used with --output");
@@ -156,12 +157,14 @@ private:
     }
 
     void set_display(std::string_view display) {
-        if (display == "window")
-            options().display = display_kind::window;
-        else if (display == "terminal")
-            options().display = display_kind::terminal;
-        else
-            fail("unknown display " + quoted(display) + ": use --display=window or --display=terminal");
+        if (const display_entry* entry = find_display(display)) {
+            options().display = entry->name;
+            return;
+        }
+        std::string names;
+        for (const display_entry& entry : display_table)
+            names += (names.empty() ? "" : " or ") + std::string("--display=") + std::string(entry.name);
+        fail("unknown display " + quoted(display) + ": use " + names);
     }
 
     // A word that is one of ours in the wrong form, or none of ours at all.

@@ -35,18 +35,18 @@ TEST(CommandLine, ReadsEachOptionForm) {
     struct option_case {
         std::vector<std::string> arguments;
         std::optional<std::string> output;
-        display_kind display;
+        std::string_view display;
         int scale;
         bool help, version;
     };
     const std::vector<option_case> cases{
-        {{"--output", "a b.png", "9305"}, "a b.png", display_kind::automatic, 0, false, false},
-        {{"--output", "--help"}, "--help", display_kind::automatic, 0, false, false},
-        {{"--output=x.png", "--output=y.png"}, "y.png", display_kind::automatic, 0, false, false},
-        {{"--display=window"}, std::nullopt, display_kind::window, 0, false, false},
-        {{"--display=terminal", "--scale=32"}, std::nullopt, display_kind::terminal, 32, false, false},
-        {{"--help"}, std::nullopt, display_kind::automatic, 0, true, false},
-        {{"--version", "9305"}, std::nullopt, display_kind::automatic, 0, false, true},
+        {{"--output", "a b.png", "9305"}, "a b.png", "", 0, false, false},
+        {{"--output", "--help"}, "--help", "", 0, false, false},
+        {{"--output=x.png", "--output=y.png"}, "y.png", "", 0, false, false},
+        {{"--display=window"}, std::nullopt, "window", 0, false, false},
+        {{"--display=terminal", "--scale=32"}, std::nullopt, "terminal", 32, false, false},
+        {{"--help"}, std::nullopt, "", 0, true, false},
+        {{"--version", "9305"}, std::nullopt, "", 0, false, true},
     };
     for (const auto& c : cases) {
         const auto result = parse(c.arguments);
