@@ -8,11 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 profile=${1:-run}
-packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shinonome
+packages=(build-essential cmake pkg-config libdeflate-dev libfreetype-dev xfonts-shinonome
           libsdl2-dev libchafa-dev)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xdotool x11-apps imagemagick tmux strace)
+             libpng-dev xvfb xdotool x11-apps imagemagick tmux strace qemu-user)
 fi
 if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3)
