@@ -106,6 +106,11 @@ void store_le32(uint8_t* at, uint32_t value) {
     std::memcpy(at, &value, sizeof value);
 }
 
+void store_le64(uint8_t* at, uint64_t value) {
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    std::memcpy(at, &value, sizeof value);
+}
+
 void store_be32(uint8_t* at, uint32_t value) {
     if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
     std::memcpy(at, &value, sizeof value);
@@ -234,7 +239,6 @@ struct encoder {
 
     token* tokens = nullptr;  // block_tokens of them
     int token_count = 0;
-    std::array<uint32_t, litlen_alphabet> frequency{};
 
     int previous_byte = -1;  // the last byte of the data so far; -1 before the first
     uint32_t run = 0;        // bytes equal to previous_byte not yet given a token (0-257)
@@ -346,9 +350,25 @@ codelen_items run_length_code_lengths(const uint8_t* lengths, int n) {
 // Writes the waiting tokens as one block with its own Huffman codes.
 void write_block(encoder& e, bool final) {
     assert(e.out_size + max_block_bytes <= output_bytes);
-    ++e.frequency[end_of_block];
+    // How often each symbol comes, counted in four tables so that equal tokens one after the
+    // other do not wait for each other's count.
+    const token* const tokens_end = e.tokens + e.token_count;
+    std::array<uint32_t, token_kinds> count_0{}, count_1{}, count_2{}, count_3{};
+    const token* t = e.tokens;
+    for (; t + 4 <= tokens_end; t += 4) {
+        ++count_0[t[0]];
+        ++count_1[t[1]];
+        ++count_2[t[2]];
+        ++count_3[t[3]];
+    }
+    for (; t < tokens_end; ++t) ++count_0[*t];
+    std::array<uint32_t, litlen_alphabet> frequency{};
+    for (size_t kind = 0; kind < token_kinds; ++kind)
+        frequency[kind < 256 ? kind : length_codes[kind - 256].symbol] +=
+            count_0[kind] + count_1[kind] + count_2[kind] + count_3[kind];
+    frequency[end_of_block] = 1;
     std::array<uint8_t, litlen_alphabet + 2> lengths{};  // literal/length codes, then the two distance codes
-    build_code_lengths(e.frequency.data(), litlen_alphabet, max_code_bits, lengths.data());
+    build_code_lengths(frequency.data(), litlen_alphabet, max_code_bits, lengths.data());
     std::array<uint16_t, litlen_alphabet> codes{};
     build_codes(lengths.data(), litlen_alphabet, codes.data());
     int litlen_count = litlen_alphabet;
@@ -401,19 +421,21 @@ void write_block(encoder& e, bool final) {
         if (s >= 16) put_bits(e, items.extra[static_cast<size_t>(i)], s == 16 ? 2 : s == 17 ? 3 : 7);
     }
 
+    // Whole bytes leave the bit buffer after every token: eight bytes are stored each time and
+    // the output moves on by the whole ones (fewer than 8 bits stay, at most 28 are held).
+    drain_whole_bytes(e);
     uint64_t bits = e.bits;
     unsigned bit_count = e.bit_count;
     uint8_t* out = e.out + e.out_size;
-    for (const token* t = e.tokens; t != e.tokens + e.token_count; ++t) {
+    for (t = e.tokens; t != tokens_end; ++t) {
         const uint32_t code = token_code[*t];
         bits |= uint64_t{code >> 5} << bit_count;
         bit_count += code & 31;
-        if (bit_count >= 32) {
-            store_le32(out, static_cast<uint32_t>(bits));
-            out += 4;
-            bits >>= 32;
-            bit_count -= 32;
-        }
+        store_le64(out, bits);
+        const unsigned whole = bit_count / 8;
+        out += whole;
+        bits >>= 8 * whole;
+        bit_count -= 8 * whole;
     }
     e.bits = bits;
     e.bit_count = bit_count;
@@ -421,21 +443,17 @@ void write_block(encoder& e, bool final) {
     put_bits(e, codes[end_of_block], lengths[end_of_block]);
 
     e.token_count = 0;
-    e.frequency.fill(0);
     flush_if_full(e);
 }
 
-void add_token(encoder& e, token t, int symbol) {
+void add_token(encoder& e, token t) {
     if (e.token_count == block_tokens) write_block(e, false);
     e.tokens[e.token_count++] = t;
-    ++e.frequency[static_cast<size_t>(symbol)];
 }
 
-void add_literal(encoder& e, uint8_t byte) { add_token(e, byte, byte); }
+void add_literal(encoder& e, uint8_t byte) { add_token(e, byte); }
 
-void add_run_token(encoder& e, uint32_t length) {
-    add_token(e, static_cast<token>(256 + length), length_codes[length].symbol);
-}
+void add_run_token(encoder& e, uint32_t length) { add_token(e, static_cast<token>(256 + length)); }
 
 // Gives the waiting run its tokens: a match at distance 1, or literals when it is too short.
 void end_run(encoder& e) {
@@ -472,40 +490,52 @@ size_t count_equal(const uint8_t* bytes, size_t size, uint8_t value) {
     return k;
 }
 
-// Gives bytes their tokens: literals, and runs of the byte before. The block must have room for
-// one token a byte and two more (for the run waiting from before).
+// The offset of the first of four equal bytes in a row; size when there are none.
+size_t find_four_equal(const uint8_t* bytes, size_t size) {
+    size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time (a step of five): byte i of differ is zero where bytes i to i + 3
+        // are equal; the lowest zero byte among 0-4 is found with the usual borrow trick.
+        for (; k + 8 <= size; k += 5) {
+            const uint64_t word = load_word(bytes + k);
+            const uint64_t next = word ^ word >> 8;
+            const uint64_t differ = next | next >> 8 | next >> 16;
+            const uint64_t zero = (differ - 0x0101010101u) & ~differ & 0x8080808080u;
+            if (zero != 0) return k + static_cast<size_t>(std::countr_zero(zero)) / 8;
+        }
+    }
+    for (; k + 4 <= size; ++k)
+        if (bytes[k] == bytes[k + 1] && bytes[k] == bytes[k + 2] && bytes[k] == bytes[k + 3]) return k;
+    return size;
+}
+
+// Gives bytes their tokens: literals, and runs of the byte before. A run gets a token when it is
+// at least three long (four equal bytes: a literal and its run); shorter ones are literals. The
+// block must have room for one token a byte and two more (for the run waiting from before).
 void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     token* out = e.tokens + e.token_count;
-    uint32_t* frequency = e.frequency.data();
     int previous = e.previous_byte;
     size_t run = e.run;
     const uint8_t* p = bytes;
     const uint8_t* const end = bytes + size;
     while (p < end) {
-        const uint8_t byte = *p;
-        if (byte == previous) {
-            const size_t same = count_equal(p, static_cast<size_t>(end - p), byte);
+        if (*p == previous) {
+            const size_t same = count_equal(p, static_cast<size_t>(end - p), *p);
             p += same;
-            for (run += same; run >= max_match; run -= max_match) {
-                *out++ = 256 + max_match;
-                ++frequency[length_codes[max_match].symbol];
-            }
+            for (run += same; run >= max_match; run -= max_match) *out++ = 256 + max_match;
             continue;
         }
         if (run >= min_match) {
             *out++ = static_cast<token>(256 + run);
-            ++frequency[length_codes[run].symbol];
         } else {
-            for (; run > 0; --run) {
-                *out++ = static_cast<token>(previous);
-                ++frequency[static_cast<size_t>(previous)];
-            }
+            for (; run > 0; --run) *out++ = static_cast<token>(previous);
         }
         run = 0;
-        *out++ = byte;
-        ++frequency[byte];
-        previous = byte;
-        ++p;
+        // Literals, up to and with the first of four equal bytes; the others will be its run.
+        const auto left = static_cast<size_t>(end - p);
+        const uint8_t* const stop = p + std::min(find_four_equal(p, left) + 1, left);
+        for (; p < stop; ++p) *out++ = *p;
+        previous = p[-1];
     }
     e.token_count = static_cast<int>(out - e.tokens);
     e.previous_byte = previous;
