@@ -1,7 +1,7 @@
 // The PNG encoding of one finished screen: the page of May 1993 as the key wait sees it.
 #include "platform/display/screen_frame.h"
 #include "picture/calendar_page.h"
-#include "platform/display/png_display.h"
+#include "platform/display/png_encoder.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -49,7 +49,7 @@ void encode_frame_png_page(benchmark::State& state) {
     std::vector<uint8_t> png;
     std::string error;
     for (auto _ : state) {
-        if (!selk::encode_frame_png(frame, png, error)) state.SkipWithError(error.c_str());
+        if (!selk::encode_frame_png(frame, {1, "selk 1993-05"}, png, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(png.data());
     }
     state.counters["png_bytes"] = static_cast<double>(png.size());

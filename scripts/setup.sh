@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 
 profile=${1:-run}
 # tzdata: the zones --at reads its local hour in, and the zones the tests fix.
-packages=(build-essential cmake pkg-config libpng-dev libfreetype-dev xfonts-shinonome
+packages=(build-essential cmake pkg-config libdeflate-dev libfreetype-dev xfonts-shinonome
           libsdl2-dev libchafa-dev tzdata)
 if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
-             xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace mandoc desktop-file-utils
+             libpng-dev xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace qemu-user
+             mandoc desktop-file-utils
              kitty konsole mlterm xterm foot weston python3-pil python3-numpy)
 fi
 if [[ $profile == bench ]]; then
