@@ -421,21 +421,34 @@ void write_block(encoder& e, bool final) {
         if (s >= 16) put_bits(e, items.extra[static_cast<size_t>(i)], s == 16 ? 2 : s == 17 ? 3 : 7);
     }
 
-    // Whole bytes leave the bit buffer after every token: eight bytes are stored each time and
-    // the output moves on by the whole ones (fewer than 8 bits stay, at most 28 are held).
+    // Whole bytes leave the bit buffer after every second token: eight bytes are stored each
+    // time and the output moves on by the whole ones (fewer than 8 bits stay, two tokens add at
+    // most 42). No branch: when to flush would be a guess the processor often gets wrong.
+    static_assert(7 + 2 * max_token_bits <= 64);
     drain_whole_bytes(e);
     uint64_t bits = e.bits;
     unsigned bit_count = e.bit_count;
     uint8_t* out = e.out + e.out_size;
-    for (t = e.tokens; t != tokens_end; ++t) {
-        const uint32_t code = token_code[*t];
+    auto add_token_bits = [&](token kind) {
+        const uint32_t code = token_code[kind];
         bits |= uint64_t{code >> 5} << bit_count;
         bit_count += code & 31;
+    };
+    auto flush_whole_bytes = [&] {
         store_le64(out, bits);
         const unsigned whole = bit_count / 8;
         out += whole;
         bits >>= 8 * whole;
         bit_count -= 8 * whole;
+    };
+    for (t = e.tokens; t + 2 <= tokens_end; t += 2) {
+        add_token_bits(t[0]);
+        add_token_bits(t[1]);
+        flush_whole_bytes();
+    }
+    if (t != tokens_end) {
+        add_token_bits(*t);
+        flush_whole_bytes();
     }
     e.bits = bits;
     e.bit_count = bit_count;
@@ -743,7 +756,9 @@ png_result write_png(const selk_frame& frame, const png_settings& settings, cons
     // behind for the packers' whole-word stores) and, when scaled, the row's colour numbers.
     const size_t row_room = 1 + row_bytes + 32;
     const size_t colour_room = scale > 1 ? width : 0;
-    const size_t arena_bytes = output_bytes + block_tokens * sizeof(token) + row_room + colour_room;
+    constexpr size_t row_alignment = 64;
+    const size_t arena_bytes =
+        output_bytes + block_tokens * sizeof(token) + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
         static_cast<uint8_t*>(std::malloc(arena_bytes)), &std::free);
     if (!arena) return {png_status::out_of_memory, "out of memory"};
@@ -752,7 +767,10 @@ png_result write_png(const selk_frame& frame, const png_settings& settings, cons
     e.sink = &sink;
     e.out = arena.get();
     e.tokens = reinterpret_cast<token*>(e.out + output_bytes);
+    // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
+    // looks like (its time and instruction count stay the same from run to run).
     uint8_t* row = e.out + output_bytes + block_tokens * sizeof(token);
+    row += (row_alignment - reinterpret_cast<uintptr_t>(row) % row_alignment) % row_alignment;
     uint8_t* colours = row + row_room;
 
     put_header_chunks(e, static_cast<uint32_t>(width * scale), static_cast<uint32_t>(height * scale), frame,
