@@ -226,6 +226,9 @@ void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
 }
 
 // ---- The encoder ----------------------------------------------------------------------------
+//
+// The row packer, the tokenizer and the block writer stay separate functions (not inlined into
+// write_png), so that a profile shows what each costs.
 
 struct encoder {
     const png_sink* sink = nullptr;
@@ -525,7 +528,7 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
 // Gives bytes their tokens: literals, and runs of the byte before. A run gets a token when it is
 // at least three long (four equal bytes: a literal and its run); shorter ones are literals. The
 // block must have room for one token a byte and two more (for the run waiting from before).
-void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
+[[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     token* out = e.tokens + e.token_count;
     int previous = e.previous_byte;
     size_t run = e.run;
@@ -627,7 +630,7 @@ uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
 // Row y at scale 1, two pixels a byte, the left in the high nibble; bits past the width are left
 // out. Writes up to 3 bytes past (width + 1) / 2. Eight plane bytes that are zero in every plane
 // (most of a page) become 32 zero bytes at once.
-void pack_row(const selk_frame& frame, int y, uint8_t* out) {
+[[gnu::noinline]] void pack_row(const selk_frame& frame, int y, uint8_t* out) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.stride_bytes);
     const uint8_t* p0 = frame.planes[0] + at;
     const uint8_t* p1 = frame.planes[1] + at;
