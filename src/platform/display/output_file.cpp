@@ -349,6 +349,8 @@ bool finish_output(const output_plan& plan, output_file& file, std::string& erro
     return true;
 }
 
+output_file::~output_file() { abandon_output(*this); }
+
 void abandon_output(output_file& file) {
     if (file.owns_fd && file.fd >= 0) close(file.fd);
     file.fd = -1;

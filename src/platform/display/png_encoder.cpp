@@ -743,7 +743,9 @@ std::string png_title_text(std::string_view title) {
     return text;
 }
 
-png_result write_png(const selk_frame& frame, const png_settings& settings, const png_sink& sink) {
+namespace {
+
+png_result encode(const selk_frame& frame, const png_settings& settings, const png_sink& sink) {
     if (const char* problem = frame_problem(frame)) return {png_status::frame_unusable, problem};
     const int scale_setting = settings.scale == 0 ? 1 : settings.scale;
     if (scale_setting < 1 || scale_setting > png_max_scale)
@@ -798,6 +800,16 @@ png_result write_png(const selk_frame& frame, const png_settings& settings, cons
     hand_to_sink(e);
     if (e.stopped) return {png_status::sink_stopped, nullptr};
     return {png_status::written, nullptr};
+}
+
+}  // namespace
+
+png_result write_png(const selk_frame& frame, const png_settings& settings, const png_sink& sink) {
+    try {
+        return encode(frame, settings, sink);
+    } catch (const std::bad_alloc&) {  // the title's text
+        return {png_status::out_of_memory, "out of memory"};
+    }
 }
 
 bool encode_frame_png(const selk_frame& frame, const png_settings& settings, std::vector<uint8_t>& png,
