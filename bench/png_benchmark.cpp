@@ -1,13 +1,6 @@
 // The PNG encoding of finished screens: the page of May 1993 as the key wait sees it, the same
 // rows through libdeflate (level 1) and zlib (run-length, as the program used before) for
 // comparison, and a poster of twelve pages (1920 x 1600) at scales 1 to 32.
-#include "picture/calendar_page.h"
-#include "platform/display/frame_pixels.h"
-#include "platform/display/png_encoder.h"
-#include "platform/display/screen_frame.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -16,6 +9,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "picture/calendar_page.h"
+#include "platform/display/frame_pixels.h"
+#include "platform/display/png_encoder.h"
+#include "platform/display/screen_frame.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ void encode_frame_png_page(benchmark::State& state) {
     std::vector<uint8_t> png;
     std::string error;
     for (auto _ : state) {
-        if (!selk::encode_frame_png(frame, {1, "selk 1993-05"}, png, error)) state.SkipWithError(error.c_str());
+        if (!selk::encode_frame_png(frame, {1, "selk 1993-05"}, png, error))
+            state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(png.data());
     }
     state.counters["png_bytes"] = static_cast<double>(png.size());

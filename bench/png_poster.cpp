@@ -3,16 +3,16 @@
 // from outside (time, peak resident size): bench/poster_png.sh.
 //
 //   selk-png-poster SCALE FILE
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "picture/calendar_page.h"
 #include "platform/display/png_display.h"
 #include "platform/display/screen_frame.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
