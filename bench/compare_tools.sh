@@ -8,18 +8,20 @@
 #   pcal -M 5 1993 | gs ...      a PostScript calendar with a Moon on every day, rendered to PNG
 #   /bin/true                    the cost of starting any process at all
 #
-# Wall times are hyperfine medians (no shell in between, 20 warm-up runs); the whole session is
-# repeated ROUNDS times and the median of each ratio over the rounds is held against its target.
+# Wall times are hyperfine medians (no shell in between, 10 warm-up runs). The commands run one
+# after the other, RUNS times each, in ROUNDS short sessions; a ratio is taken within each session
+# (so that a busy moment of the machine weighs on both sides) and its median over the sessions
+# is held against the target.
 # Instructions are callgrind's count for the whole process (the same in every round); peak
 # resident size comes from GNU time (median of 5 runs).
 #
-# Usage: bench/compare_tools.sh [path/to/selk] [runs per round] [rounds]
+# Usage: bench/compare_tools.sh [path/to/selk] [runs per round, default 50] [rounds, default 10]
 # Needs: hyperfine ncal pcal ghostscript valgrind time (Debian packages), python3.
 set -eu
 
 selk=${1:-$(dirname "$0")/../build/selk}
-runs=${2:-300}
-rounds=${3:-5}
+runs=${2:-50}
+rounds=${3:-10}
 selk=$(cd "$(dirname "$selk")" && pwd)/$(basename "$selk")
 
 for tool in hyperfine cal pcal gs valgrind /usr/bin/time python3; do
@@ -43,8 +45,8 @@ true_run="/bin/true"
 
 round=1
 while [ "$round" -le "$rounds" ]; do
-    echo "== wall time, round $round of $rounds: hyperfine, $runs runs each"
-    hyperfine -N --warmup 20 --runs "$runs" --style basic --export-json "$work/times-$round.json" \
+    [ "$round" -eq 1 ] && echo "== wall time: hyperfine, $rounds rounds of $runs runs each"
+    hyperfine -N --warmup 10 --runs "$runs" --style basic --export-json "$work/times-$round.json" \
         --command-name selk "$selk_run" \
         --command-name selk-disk "$disk_run" \
         --command-name selk-usage "$usage_run" \

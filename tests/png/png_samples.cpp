@@ -3,11 +3,11 @@
 // sizes that are not multiples of 8 at several scales, and a poster of 3 x 4 pages at scale 2.
 //
 //   selk-png-samples DIR
-#include "platform/display/png_encoder.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/display/png_encoder.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ bool write_sample(const sample& s, const std::string& directory) {
         for (int x = 0; x < s.width; ++x)
             for (unsigned k = 0; k < 4; ++k)
                 if (((s.colour_at(x, y) >> k) & 1u) != 0)
-                    planes[k][static_cast<size_t>(y * stride + x / 8)] |= static_cast<uint8_t>(0x80u >> (x % 8));
+                    planes[k][static_cast<size_t>(y * stride + x / 8)] |=
+                        static_cast<uint8_t>(0x80u >> (x % 8));
     selk_frame frame{};
     frame.width_px = s.width;
     frame.height_px = s.height;
@@ -70,8 +71,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<sample> samples{
-        {"noise", 640, 400, 1, noise},        {"odd-1", 13, 5, 1, stripes},  {"odd-3", 13, 5, 3, stripes},
-        {"odd-32", 37, 11, 32, stripes},     {"wide-7", 641, 9, 7, stripes}, {"poster-2", 1920, 1600, 2, discs},
+        {"noise", 640, 400, 1, noise},   {"odd-1", 13, 5, 1, stripes},   {"odd-3", 13, 5, 3, stripes},
+        {"odd-32", 37, 11, 32, stripes}, {"wide-7", 641, 9, 7, stripes}, {"poster-2", 1920, 1600, 2, discs},
     };
     for (const sample& s : samples)
         if (!write_sample(s, argv[1])) return 1;

@@ -88,6 +88,21 @@ bool plan_descriptor(const output_plan& plan, int number, std::string& error) {
     return true;
 }
 
+std::string cannot_create_beside(const output_plan& plan, int error_number) {
+    return "cannot create a file beside " + quoted_file_name(plan.path) + " in " +
+           quoted_file_name(directory_of(plan.target)) + ": " + std::strerror(error_number);
+}
+
+// Whether the temporary file can be made beside the target: its directory is there and the
+// program may add to it.
+bool plan_directory(const output_plan& plan, std::string& error) {
+    if (faccessat(AT_FDCWD, directory_of(plan.target).c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    const int error_number = errno;
+    error = error_number == EACCES || error_number == EPERM ? cannot_create_beside(plan, error_number)
+                                                            : cannot_write(plan, error_number);
+    return false;
+}
+
 // Waits out signals unless told to stop: true to try again.
 bool retry_after(int error_number, const output_file& file) {
     return error_number == EINTR && (file.interrupted == nullptr || *file.interrupted == 0);
@@ -181,7 +196,7 @@ bool plan_output(const std::string& path, output_plan& plan, std::string& error)
             plan.target = current;
             plan.target_exists = false;
             plan.mode = new_file_mode();
-            return true;
+            return plan_directory(plan, error);
         }
         if (S_ISLNK(seen.st_mode)) {
             if (is_descriptor_directory(directory_of(current))) {
@@ -226,7 +241,7 @@ bool plan_output(const std::string& path, output_plan& plan, std::string& error)
         plan.mode = seen.st_mode & 0777;
         plan.owner = seen.st_uid;
         plan.group = seen.st_gid;
-        return true;
+        return plan_directory(plan, error);
     }
     error = cannot_write(path, ELOOP);
     return false;
@@ -270,11 +285,8 @@ bool begin_output(const output_plan& plan, output_file& file, std::string& error
     }
     if (fd < 0) {
         const int error_number = errno;
-        if (error_number == EACCES || error_number == EPERM)
-            error = "cannot create a file beside " + quoted_file_name(plan.path) + " in " +
-                    quoted_file_name(directory_of(plan.target)) + ": " + std::strerror(error_number);
-        else
-            error = cannot_write(plan, error_number);
+        error = error_number == EACCES || error_number == EPERM ? cannot_create_beside(plan, error_number)
+                                                                : cannot_write(plan, error_number);
         return false;
     }
     file.fd = fd;
@@ -336,6 +348,8 @@ bool finish_output(const output_plan& plan, output_file& file, std::string& erro
     file.temporary.clear();
     return true;
 }
+
+output_file::~output_file() { abandon_output(*this); }
 
 void abandon_output(output_file& file) {
     if (file.owns_fd && file.fd >= 0) close(file.fd);

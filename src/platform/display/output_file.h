@@ -54,12 +54,18 @@ struct output_plan {
 bool plan_output(const std::string& path, output_plan& plan, std::string& error);
 
 // An output being written. interrupted, when set, is looked at whenever a wait (opening a pipe,
-// writing to it) is cut short by a signal: non-zero ends the wait with a failure.
+// writing to it) is cut short by a signal: non-zero ends the wait with a failure. An output
+// that goes out of scope unfinished is abandoned (its temporary file removed).
 struct output_file {
     int fd = -1;
     bool owns_fd = false;
     std::string temporary;  // the temporary file, while it exists
     const volatile std::sig_atomic_t* interrupted = nullptr;
+
+    output_file() = default;
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file();
 };
 
 // Opens what the plan names: the temporary file for a regular file.

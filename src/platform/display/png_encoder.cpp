@@ -226,6 +226,9 @@ void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
 }
 
 // ---- The encoder ----------------------------------------------------------------------------
+//
+// The row packer, the tokenizer and the block writer stay separate functions (not inlined into
+// write_png), so that a profile shows what each costs.
 
 struct encoder {
     const png_sink* sink = nullptr;
@@ -421,21 +424,34 @@ void write_block(encoder& e, bool final) {
         if (s >= 16) put_bits(e, items.extra[static_cast<size_t>(i)], s == 16 ? 2 : s == 17 ? 3 : 7);
     }
 
-    // Whole bytes leave the bit buffer after every token: eight bytes are stored each time and
-    // the output moves on by the whole ones (fewer than 8 bits stay, at most 28 are held).
+    // Whole bytes leave the bit buffer after every second token: eight bytes are stored each
+    // time and the output moves on by the whole ones (fewer than 8 bits stay, two tokens add at
+    // most 42). No branch: when to flush would be a guess the processor often gets wrong.
+    static_assert(7 + 2 * max_token_bits <= 64);
     drain_whole_bytes(e);
     uint64_t bits = e.bits;
     unsigned bit_count = e.bit_count;
     uint8_t* out = e.out + e.out_size;
-    for (t = e.tokens; t != tokens_end; ++t) {
-        const uint32_t code = token_code[*t];
+    auto add_token_bits = [&](token kind) {
+        const uint32_t code = token_code[kind];
         bits |= uint64_t{code >> 5} << bit_count;
         bit_count += code & 31;
+    };
+    auto flush_whole_bytes = [&] {
         store_le64(out, bits);
         const unsigned whole = bit_count / 8;
         out += whole;
         bits >>= 8 * whole;
         bit_count -= 8 * whole;
+    };
+    for (t = e.tokens; t + 2 <= tokens_end; t += 2) {
+        add_token_bits(t[0]);
+        add_token_bits(t[1]);
+        flush_whole_bytes();
+    }
+    if (t != tokens_end) {
+        add_token_bits(*t);
+        flush_whole_bytes();
     }
     e.bits = bits;
     e.bit_count = bit_count;
@@ -512,7 +528,7 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
 // Gives bytes their tokens: literals, and runs of the byte before. A run gets a token when it is
 // at least three long (four equal bytes: a literal and its run); shorter ones are literals. The
 // block must have room for one token a byte and two more (for the run waiting from before).
-void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
+[[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     token* out = e.tokens + e.token_count;
     int previous = e.previous_byte;
     size_t run = e.run;
@@ -614,7 +630,7 @@ uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
 // Row y at scale 1, two pixels a byte, the left in the high nibble; bits past the width are left
 // out. Writes up to 3 bytes past (width + 1) / 2. Eight plane bytes that are zero in every plane
 // (most of a page) become 32 zero bytes at once.
-void pack_row(const selk_frame& frame, int y, uint8_t* out) {
+[[gnu::noinline]] void pack_row(const selk_frame& frame, int y, uint8_t* out) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.stride_bytes);
     const uint8_t* p0 = frame.planes[0] + at;
     const uint8_t* p1 = frame.planes[1] + at;
@@ -727,7 +743,9 @@ std::string png_title_text(std::string_view title) {
     return text;
 }
 
-png_result write_png(const selk_frame& frame, const png_settings& settings, const png_sink& sink) {
+namespace {
+
+png_result encode(const selk_frame& frame, const png_settings& settings, const png_sink& sink) {
     if (const char* problem = frame_problem(frame)) return {png_status::frame_unusable, problem};
     const int scale_setting = settings.scale == 0 ? 1 : settings.scale;
     if (scale_setting < 1 || scale_setting > png_max_scale)
@@ -743,7 +761,9 @@ png_result write_png(const selk_frame& frame, const png_settings& settings, cons
     // behind for the packers' whole-word stores) and, when scaled, the row's colour numbers.
     const size_t row_room = 1 + row_bytes + 32;
     const size_t colour_room = scale > 1 ? width : 0;
-    const size_t arena_bytes = output_bytes + block_tokens * sizeof(token) + row_room + colour_room;
+    constexpr size_t row_alignment = 64;
+    const size_t arena_bytes =
+        output_bytes + block_tokens * sizeof(token) + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
         static_cast<uint8_t*>(std::malloc(arena_bytes)), &std::free);
     if (!arena) return {png_status::out_of_memory, "out of memory"};
@@ -752,7 +772,10 @@ png_result write_png(const selk_frame& frame, const png_settings& settings, cons
     e.sink = &sink;
     e.out = arena.get();
     e.tokens = reinterpret_cast<token*>(e.out + output_bytes);
+    // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
+    // looks like (its time and instruction count stay the same from run to run).
     uint8_t* row = e.out + output_bytes + block_tokens * sizeof(token);
+    row += (row_alignment - reinterpret_cast<uintptr_t>(row) % row_alignment) % row_alignment;
     uint8_t* colours = row + row_room;
 
     put_header_chunks(e, static_cast<uint32_t>(width * scale), static_cast<uint32_t>(height * scale), frame,
@@ -777,6 +800,16 @@ png_result write_png(const selk_frame& frame, const png_settings& settings, cons
     hand_to_sink(e);
     if (e.stopped) return {png_status::sink_stopped, nullptr};
     return {png_status::written, nullptr};
+}
+
+}  // namespace
+
+png_result write_png(const selk_frame& frame, const png_settings& settings, const png_sink& sink) {
+    try {
+        return encode(frame, settings, sink);
+    } catch (const std::bad_alloc&) {  // the title's text
+        return {png_status::out_of_memory, "out of memory"};
+    }
 }
 
 bool encode_frame_png(const selk_frame& frame, const png_settings& settings, std::vector<uint8_t>& png,
