@@ -40,7 +40,7 @@ TEST(QuotedFileName, ControlBytesAndBrokenUtf8AreEscaped) {
     for (const auto& c : cases) EXPECT_EQ(quoted_file_name(c.name), c.shown);
 }
 
-class OutputPlan : public testing::scratch_directory_test {
+class OutputPlan : public test::scratch_directory_test {
 protected:
     output_plan plan_for(const std::string& path) {
         output_plan plan;
