@@ -86,9 +86,12 @@ work, rounds = sys.argv[1], int(sys.argv[2])
 selk_ir, usage_ir, cal_ir, true_ir = (int(v) for v in sys.argv[3:7])
 selk_rss, usage_rss, cal_rss, true_rss, pcal_rss, png_bytes = (int(v) for v in sys.argv[7:13])
 
-sessions = []
+sessions, fastest = [], {}
 for r in range(1, rounds + 1):
-    sessions.append({x["command"]: x["median"] * 1000.0 for x in json.load(open(f"{work}/times-{r}.json"))["results"]})
+    results = json.load(open(f"{work}/times-{r}.json"))["results"]
+    sessions.append({x["command"]: x["median"] * 1000.0 for x in results})
+    for x in results:
+        fastest[x["command"]] = min(fastest.get(x["command"], 1e9), min(x["times"]) * 1000.0)
 pcal_ms = json.load(open(f"{work}/pcal.json"))["results"][0]["median"] * 1000.0
 
 def median_ms(name):
@@ -113,6 +116,9 @@ show("selk / cal (disk)", ratios("selk-disk", "cal"))
 show("selk /? / cal", ratios("selk-usage", "cal"), 0.85)
 show("cal / true", ratios("cal", "true"))
 print(f"  {'selk / pcal+gs':26} {median_ms('selk') / pcal_ms:6.3f}")
+print("  the fastest run of each command over all rounds (what a quiet machine would show):")
+print(f"  {'selk / cal (tmpfs)':26} {fastest['selk'] / fastest['cal']:6.2f}   ({fastest['selk']:.3f} / {fastest['cal']:.3f} ms)")
+print(f"  {'selk /? / cal':26} {fastest['selk-usage'] / fastest['cal']:6.2f}")
 print()
 print(f"instructions       selk {selk_ir:,}   selk /? {usage_ir:,}   cal {cal_ir:,}   true {true_ir:,}")
 print(f"  selk             {selk_ir / 1e6:8.2f} M   target <= 3.0 M   ({selk_ir / cal_ir:.2f} x cal)")

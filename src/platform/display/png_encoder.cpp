@@ -498,9 +498,11 @@ void extend_run(encoder& e, size_t count) {
 size_t count_equal(const uint8_t* bytes, size_t size, uint8_t value) {
     const uint64_t pattern = uint64_t{value} * 0x0101010101010101u;
     size_t k = 0;
-    for (; k + 8 <= size; k += 8) {
-        const uint64_t differ = load_word(bytes + k) ^ pattern;
-        if (differ != 0) return k + static_cast<size_t>(std::countr_zero(differ)) / 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 8 <= size; k += 8) {
+            const uint64_t differ = load_word(bytes + k) ^ pattern;
+            if (differ != 0) return k + static_cast<size_t>(std::countr_zero(differ)) / 8;
+        }
     }
     while (k < size && bytes[k] == value) ++k;
     return k;
