@@ -2,6 +2,8 @@
 
 #include "calendar/day_number.h"
 
+#include "support/zone_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,24 +15,7 @@
 namespace selk {
 namespace {
 
-// Sets TZ for one test and puts back what it was.
-class LocalEvening : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    }
-    void TearDown() override {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    static void use_zone(const char* zone) { setenv("TZ", zone, 1); }
-
-private:
-    std::optional<std::string> saved_;
-};
+class LocalEvening : public test::zone_test {};
 
 struct zone_case {
     const char* zone;

@@ -7,22 +7,13 @@
 
 #include "driver/message_text.h"
 #include "driver/options.h"
+#include "support/parse_arguments.h"
 
 namespace selk {
 namespace {
 
-command_line_result parse(std::vector<std::string> arguments) {
-    static std::vector<std::string> keep;  // the views in the result point into these
-    keep = std::move(arguments);
-    keep.insert(keep.begin(), "selk");
-    std::vector<const char*> argv;
-    for (const auto& a : keep) argv.push_back(a.c_str());
-    return parse_command_line(static_cast<int>(argv.size()), argv.data());
-}
-
-std::vector<std::string> remaining(const command_line& options) {
-    return {options.arguments.begin() + 1, options.arguments.end()};
-}
+using test::parse;
+using test::remaining;
 
 TEST(NewOptions, ShortFormsAndNamedMonth) {
     struct option_case {

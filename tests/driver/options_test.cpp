@@ -1,4 +1,5 @@
 #include "driver/options.h"
+#include "support/parse_arguments.h"
 
 #include "support/option_errors.h"
 
@@ -10,18 +11,8 @@
 namespace selk {
 namespace {
 
-command_line_result parse(std::vector<std::string> arguments) {
-    static std::vector<std::string> keep;  // the views in the result point into these
-    keep = std::move(arguments);
-    keep.insert(keep.begin(), "selk");
-    std::vector<const char*> argv;
-    for (const auto& a : keep) argv.push_back(a.c_str());
-    return parse_command_line(static_cast<int>(argv.size()), argv.data());
-}
-
-std::vector<std::string> remaining(const command_line& options) {
-    return {options.arguments.begin() + 1, options.arguments.end()};
-}
+using test::parse;
+using test::remaining;
 
 TEST(CommandLine, TakesTheLongOptionsOutAndKeepsEverythingElseInOrder) {
     const auto result = parse({"9305", "--output=may.png", "-9305", "-word", "/?", "--scale=3", "x"});

@@ -10,6 +10,8 @@
 #include "platform/screen.h"
 #include "support/screen_capture.h"
 
+#include "support/zone_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,21 +24,8 @@ namespace {
 
 using test::captured_screen;
 
-// Sets TZ for one test and puts back what it was.
-class LocalEveningPage : public ::testing::Test {
+class LocalEveningPage : public test::zone_test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    }
-    void TearDown() override {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    static void use_zone(const char* zone) { setenv("TZ", zone, 1); }
-
     static captured_screen capture(int16_t year, int16_t month, std::optional<clock_time> at) {
         page_record page{};
         page.calendar_year = year;
