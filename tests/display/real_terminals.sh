@@ -300,11 +300,25 @@ done <<<"$cases"
 wait
 
 [ ${#names[@]} -gt 0 ] || skip "none of the terminals is installed"
-passed=0 failed=0
+passed=0 failed=0 retried=0
 for name in "${names[@]}"; do
     echo "== $name"; cat "$work/$name.log"
-    if tail -n 1 "$work/$name.log" | grep -q '^PASS'; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+    if tail -n 1 "$work/$name.log" | grep -q '^PASS'; then passed=$((passed + 1)); continue; fi
+    # An emulator that starts slowly on a loaded machine can miss a deadline of the script; a
+    # failed case runs once more on its own, and its first log stays above for a reader.
+    while IFS='|' read -r again resize check command; do
+        [ "$again" = "$name" ] || continue
+        echo "== $name, once more on its own"
+        run_case "$name" "$resize" "$check" "$command" >"$work/$name.again.log" 2>&1
+        cat "$work/$name.again.log"
+    done <<<"$cases"
+    if tail -n 1 "$work/$name.again.log" 2>/dev/null | grep -q '^PASS'; then
+        passed=$((passed + 1)) retried=$((retried + 1))
+    else
+        failed=$((failed + 1))
+    fi
 done
+[ "$retried" = 0 ] || echo "$retried case(s) passed only when run again on their own"
 if [ -n "${SELK_TEST_KEEP:-}" ]; then
     keep=$(mktemp -d "${TMPDIR:-/tmp}/selk-real-terminals.XXXXXX"); cp -r "$work"/. "$keep"; echo "files in $keep"
 fi

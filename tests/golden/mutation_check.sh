@@ -46,9 +46,11 @@ fi
 
 indent() { while IFS= read -r line; do printf '%s%s\n' "$1" "$line"; done; }
 
-# Runs ctest in the copy; prints the names of the failed tests, one a line.
+# Runs ctest in the copy; prints the names of the failed tests, one a line. The window and
+# terminal tests compare the screen with the PNG of the same build, so they cannot see these
+# faults; they are left out (they are the slow ones, and timing-bound under load).
 failed_tests() {
-  ctest --test-dir "$build" -j "$jobs" --timeout 300 >"$log" 2>&1 || true
+  ctest --test-dir "$build" -j "$jobs" --timeout 300 -E '^(display|hostile\.terminal)' >"$log" 2>&1 || true
   sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
 }
 
