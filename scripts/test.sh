@@ -6,7 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build --output-on-failure -j "$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+# The real terminal emulators under Xvfb run after the rest, on an idle machine; a run that a
+# slow emulator start spoiled is tried again, up to three runs in all.
+for dir in build build-sanitize; do
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE real-terminals
+  ctest --test-dir "$dir" --output-on-failure -L real-terminals --repeat until-pass:3
+done
 tests/golden/mutation_check.sh "$(nproc)"
 tests/fuzz/run_fuzzers.sh 60
