@@ -1,8 +1,10 @@
 // The whole command line: the input's bytes split at NUL into argument texts (the first one is
 // the program path), through the option parser, the choice of the month and the year window.
+#include "driver/display_table.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,11 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed.error.empty()) {
         check(options.scale == 0 || (options.scale >= 1 && options.scale <= selk::max_window_scale));
         check(!options.output_path || !options.output_path->empty());
-        check(!options.output_path || options.display == selk::display_kind::automatic);
+        check(!options.output_path || options.display.empty());
+        check(options.display.empty() || selk::find_display(options.display) != nullptr);
     }
-    // Every argument left over is one of the inputs, in order, and no option stays behind.
+    // Every argument left over is one of the inputs, in order, and no option stays behind, except
+    // after a lone "--", which ends the options.
     check(!options.arguments.empty() && options.arguments.front() == "selk");
-    for (size_t i = 1; i < options.arguments.size(); ++i) check(!starts_with_option(options.arguments[i]));
+    const bool options_ended = std::find(texts.begin() + 1, texts.end(), "--") != texts.end();
+    if (!options_ended)
+        for (size_t i = 1; i < options.arguments.size(); ++i) check(!starts_with_option(options.arguments[i]));
     check(options.arguments.size() <= texts.size());
 
     selk::choose_month(options.arguments);
