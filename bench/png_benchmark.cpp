@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "picture/calendar_page.h"
-#include "platform/display/frame_pixels.h"
-#include "platform/display/png_encoder.h"
-#include "platform/display/screen_frame.h"
+#include "host/frame_pixels.h"
+#include "host/png_encoder.h"
+#include "host/screen_frame.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "picture/calendar_page.h"
-#include "platform/display/png_display.h"
-#include "platform/display/screen_frame.h"
+#include "host/png_display.h"
+#include "host/screen_frame.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 

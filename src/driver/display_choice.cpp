@@ -9,8 +9,8 @@
 #include "driver/display_table.h"
 #include "driver/message_text.h"
 #include "platform/console.h"
-#include "platform/display/module_loader.h"
-#include "platform/display/png_display.h"
+#include "host/module_loader.h"
+#include "host/png_display.h"
 
 namespace selk {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/options.h"
-#include "platform/display/display.h"
+#include "host/display.h"
 #include "platform/keyboard.h"
 
 namespace selk {

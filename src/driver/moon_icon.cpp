@@ -7,9 +7,9 @@
 
 #include "calendar/day_number.h"
 #include "picture/calendar_page.h"
-#include "platform/display/frame_pixels.h"
-#include "platform/display/png_display.h"
-#include "platform/display/screen_frame.h"
+#include "host/frame_pixels.h"
+#include "host/png_display.h"
+#include "host/screen_frame.h"
 
 namespace selk {
 namespace {

@@ -3,7 +3,7 @@
 #include "driver/page_titles.h"
 #include "driver/poster.h"
 #include "picture/calendar_page.h"
-#include "platform/display/screen_frame.h"
+#include "host/screen_frame.h"
 #include "platform/screen.h"
 
 namespace selk {

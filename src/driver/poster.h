@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/display.h"
+#include "host/display.h"
 
 namespace selk {
 

@@ -1,7 +1,7 @@
 // The display modules' arithmetic (window scale, terminal layout, tmux wrapping) and the loader.
-#include "platform/display/module_loader.h"
-#include "platform/display/terminal/terminal_layout.h"
-#include "platform/display/window/window_scale.h"
+#include "host/module_loader.h"
+#include "host/terminal/terminal_layout.h"
+#include "host/window/window_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 //
 // Status: 0 after a key, 2 when the module cannot be loaded or opened, 1 when it fails later,
 // 128 + signal after a signal.
-#include "platform/display/display.h"
-#include "platform/display/module_loader.h"
+#include "host/display.h"
+#include "host/module_loader.h"
 
 #include <csignal>
 #include <cstdio>

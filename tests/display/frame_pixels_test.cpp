@@ -1,7 +1,7 @@
 // The frame toolkit every back end shares: colours read from the planes, the enlarged pixels in
 // each format, and the halved frame that keeps every lit pixel.
-#include "platform/display/frame_halving.h"
-#include "platform/display/frame_pixels.h"
+#include "host/frame_halving.h"
+#include "host/frame_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
-#include "platform/display/terminal/frame_text.h"
-#include "platform/display/terminal/output_piece.h"
-#include "platform/display/terminal/pixel_protocols.h"
-#include "platform/display/terminal/terminal_keys.h"
-#include "platform/display/terminal/terminal_layout.h"
-#include "platform/display/terminal/terminal_query.h"
+#include "host/display.h"
+#include "host/terminal/frame_text.h"
+#include "host/terminal/output_piece.h"
+#include "host/terminal/pixel_protocols.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_layout.h"
+#include "host/terminal/terminal_query.h"
 #include "platform/font_rom.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
-#include "platform/display/frame_halving.h"
-#include "platform/display/frame_pixels.h"
-#include "platform/display/module_loader.h"
+#include "host/display.h"
+#include "host/frame_halving.h"
+#include "host/frame_pixels.h"
+#include "host/module_loader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Where output_file.h sends a PNG, in this process: the plan for each kind of name, and how a
 // name is shown in a message.
-#include "platform/display/output_file.h"
+#include "host/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // pixel with the frame, at every scale and at sizes that are not multiples of 8; the chunks, their
 // CRCs, the Adler-32 and the filters checked one by one; the poster at its largest scale
 // streamed and decoded row by row.
-#include "platform/display/png_encoder.h"
+#include "host/png_encoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/screen_frame.h"
+#include "host/screen_frame.h"
 #include "platform/image.h"
 #include "platform/screen.h"
 #include "platform/text.h"

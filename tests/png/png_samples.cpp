@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/png_encoder.h"
+#include "host/png_encoder.h"
 
 namespace {
 
