@@ -1,12 +1,11 @@
-// One day cell, and a whole page drawn into the planes with no key wait (read_key returns at once).
-#include "ephemeris/phase_shape.h"
-#include "picture/calendar_page.h"
-#include "picture/day_cell.h"
-#include "platform/keyboard.h"
-
+// One day cell, and a whole page drawn into the planes and finished with no key wait between.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+
+#include "ephemeris/phase_shape.h"
+#include "picture/calendar_page.h"
+#include "picture/day_cell.h"
 
 namespace {
 
@@ -33,12 +32,12 @@ BENCHMARK(draw_day_cell_one);
 // The page of May 1993 from display mode 101 to the return to text mode, one record for every
 // page, as the program does when it shows one month after another.
 void draw_calendar_page_whole(benchmark::State& state) {
-    selk::set_key_wait_service(nullptr, nullptr);
     selk::page_record page{};
     page.calendar_year = 1993;
     page.calendar_month = 5;
     for (auto _ : state) {
         benchmark::DoNotOptimize(selk::draw_calendar_page(page));
+        selk::finish_calendar_page(page);
         benchmark::ClobberMemory();
     }
 }

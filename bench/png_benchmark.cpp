@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "picture/calendar_page.h"
 #include "host/frame_pixels.h"
 #include "host/png_encoder.h"
 #include "host/screen_frame.h"
-#include "platform/keyboard.h"
+#include "picture/calendar_page.h"
 #include "platform/screen.h"
 
 namespace {
@@ -25,14 +24,13 @@ struct frame_copy {
     selk_frame frame{};
 };
 
-selk::key_wait_result copy_at_key_wait(void* context) {
-    auto& copy = *static_cast<frame_copy*>(context);
+// Copies the drawn page's screen, as it is at the key wait.
+void copy_screen(frame_copy& copy) {
     copy.frame = selk::frame_of_screen();
     for (size_t p = 0; p < 4; ++p) {
         copy.planes[p].assign(selk::screen.planes[p].begin(), selk::screen.planes[p].end());
         copy.frame.planes[p] = copy.planes[p].data();
     }
-    return {};
 }
 
 frame_copy draw_page(int16_t year, int16_t month) {
@@ -40,9 +38,10 @@ frame_copy draw_page(int16_t year, int16_t month) {
     selk::page_record page{};
     page.calendar_year = year;
     page.calendar_month = month;
-    selk::set_key_wait_service(copy_at_key_wait, &copy);
-    selk::draw_calendar_page(page);
-    selk::set_key_wait_service(nullptr, nullptr);
+    if (selk::draw_calendar_page(page) == selk::page_status_drawn) {
+        copy_screen(copy);
+        selk::finish_calendar_page(page);
+    }
     return copy;
 }
 

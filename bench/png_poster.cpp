@@ -8,10 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "picture/calendar_page.h"
 #include "host/png_display.h"
 #include "host/screen_frame.h"
-#include "platform/keyboard.h"
+#include "picture/calendar_page.h"
 #include "platform/screen.h"
 
 namespace {
@@ -23,14 +22,13 @@ struct poster {
     int month = 0;
 };
 
-selk::key_wait_result copy_page(void* context) {
-    auto& p = *static_cast<poster*>(context);
+// Copies the drawn page's screen into the tile of its month.
+void copy_page(poster& p) {
     const size_t left = static_cast<size_t>((p.month - 1) % 3) * 80;
     const size_t top = static_cast<size_t>((p.month - 1) / 3) * 400;
     for (size_t k = 0; k < 4; ++k)
         for (size_t y = 0; y < 400; ++y)
             std::memcpy(&p.planes[k][(top + y) * stride + left], &selk::screen.planes[k][y * 80], 80);
-    return {};
 }
 
 }  // namespace
@@ -42,13 +40,14 @@ int main(int argc, char** argv) {
     }
     poster p;
     for (auto& plane : p.planes) plane.assign(stride * rows, 0);
-    selk::set_key_wait_service(copy_page, &p);
     selk_frame frame{};
     for (p.month = 1; p.month <= 12; ++p.month) {
         selk::page_record page{};
         page.calendar_year = 1993;
         page.calendar_month = static_cast<int16_t>(p.month);
-        selk::draw_calendar_page(page);
+        if (selk::draw_calendar_page(page) != selk::page_status_drawn) return 1;
+        copy_page(p);
+        selk::finish_calendar_page(page);
     }
     selk::set_display_mode(selk::graphics_mode_640x400x16);
     frame = selk::frame_of_screen();

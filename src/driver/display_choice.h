@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "driver/key_wait.h"
 #include "driver/options.h"
 #include "host/display.h"
-#include "platform/keyboard.h"
 
 namespace selk {
 

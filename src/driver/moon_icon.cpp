@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "calendar/day_number.h"
-#include "picture/calendar_page.h"
 #include "host/frame_pixels.h"
 #include "host/png_display.h"
 #include "host/screen_frame.h"
+#include "picture/calendar_page.h"
 
 namespace selk {
 namespace {
@@ -26,8 +26,8 @@ struct icon_picture {
     bool taken = false;
 };
 
-// At the page's key wait: copies the Moon of the icon day out of the screen, enlarged.
-key_wait_result take_moon(icon_picture& icon, const page_record& page) {
+// Copies the Moon of the icon day out of the drawn page, enlarged.
+void take_moon(icon_picture& icon, const page_record& page) {
     const selk_frame screen = frame_of_screen();
     const int cell = first_weekday(icon_year, icon_month) + icon_day - 1;
     const int left = cell_x(static_cast<int16_t>(cell % 7)) + digit_strip_width;
@@ -44,7 +44,6 @@ key_wait_result take_moon(icon_picture& icon, const page_record& page) {
         }
     std::copy(&screen.palette[0][0], &screen.palette[0][0] + sizeof icon.palette, &icon.palette[0][0]);
     icon.taken = true;
-    return {};
 }
 
 int write_icon(const char* path) {
@@ -52,19 +51,12 @@ int write_icon(const char* path) {
     page_record page{};
     page.calendar_year = icon_year;
     page.calendar_month = icon_month;
-    struct context_type {
-        icon_picture& icon;
-        const page_record& page;
-    } context{icon, page};
-    set_key_wait_service(
-        [](void* opaque) {
-            auto& c = *static_cast<context_type*>(opaque);
-            return take_moon(c.icon, c.page);
-        },
-        &context);
     const int status = draw_calendar_page(page);
-    set_key_wait_service(nullptr, nullptr);
-    if (status != page_status_shown || !icon.taken) {
+    if (status == page_status_drawn) {
+        take_moon(icon, page);
+        finish_calendar_page(page);
+    }
+    if (status != page_status_drawn || !icon.taken) {
         std::fprintf(stderr, "selk-moon-icon: the page could not be drawn\n");
         return 1;
     }

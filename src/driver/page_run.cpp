@@ -1,107 +1,17 @@
 #include "driver/page_run.h"
 
-#include "driver/page_titles.h"
-#include "driver/poster.h"
-#include "picture/calendar_page.h"
-#include "host/screen_frame.h"
-#include "platform/screen.h"
-
 namespace selk {
-namespace {
-
-constexpr int32_t months_per_year = 12;
-
-// What the key wait of each page does: copy the screen into its tile, and at the last page show
-// the whole picture and wait there.
-struct picture_wait {
-    active_display& display;
-    poster* tiles;  // nullptr for a single page: the screen itself is shown
-    int page = 0;
-    int pages = 1;
-    std::string title;
-
-    key_wait_result operator()() {
-        const selk_frame screen = frame_of_screen();
-        if (tiles == nullptr) return show_and_wait(display, screen, title);
-        tiles->put(page, screen);
-        if (page + 1 < pages) return {key_wait_end::key, SELK_KEY_OTHER, 0};
-        return show_and_wait(display, tiles->frame(), title);
-    }
-};
-
-// The key-wait service is installed for as long as the object lives.
-class key_wait_installed {
-public:
-    explicit key_wait_installed(picture_wait& wait) {
-        set_key_wait_service([](void* context) { return (*static_cast<picture_wait*>(context))(); }, &wait);
-    }
-    key_wait_installed(const key_wait_installed&) = delete;
-    key_wait_installed& operator=(const key_wait_installed&) = delete;
-    ~key_wait_installed() { set_key_wait_service(nullptr, nullptr); }
-};
-
-// The month of page `index` of a picture starting at `first`: the first as named, the others the
-// real months after it.
-calendar_month_name month_of_page(calendar_month_name first, int index) {
-    if (index == 0) return first;
-    return step_months(real_month(first.year, first.month), index);
-}
-
-}  // namespace
-
-std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
-    switch (key) {
-        case SELK_KEY_RIGHT:
-        case SELK_KEY_PAGE_DOWN:
-        case 'n':
-        case 'j':
-            return browse_step{false, pages_per_picture};
-        case SELK_KEY_LEFT:
-        case SELK_KEY_PAGE_UP:
-        case 'p':
-        case 'k':
-            return browse_step{false, -pages_per_picture};
-        case SELK_KEY_DOWN:
-            return browse_step{false, months_per_year};
-        case SELK_KEY_UP:
-            return browse_step{false, -months_per_year};
-        case SELK_KEY_HOME:
-        case 't':
-            return browse_step{true, 0};
-        default:
-            return std::nullopt;
-    }
-}
 
 page_run_result run_pages(active_display& display, const page_run_settings& settings) {
-    std::optional<poster> tiles;
-    if (settings.months > 1) tiles.emplace(settings.months, screen_width_px, screen_height_px);
-    picture_wait wait{display, tiles ? &*tiles : nullptr, 0, settings.months, {}};
-    const key_wait_installed installed(wait);
-
-    page_record page{};
-    page.southern_sky = settings.southern_sky;
-    page.local_evening = settings.local_evening;
-    page_run_result result;
-    calendar_month_name shown = settings.first;
-    for (;;) {
-        const title_subject subject{shown, settings.months, settings.local_evening, settings.zone};
-        wait.title = display.is_png() ? png_title(subject) : window_title(subject);
-        for (int index = 0; index < settings.months; ++index) {
-            const calendar_month_name month = month_of_page(shown, index);
-            page.calendar_year = month.year;
-            page.calendar_month = month.month;
-            wait.page = index;
-            result.status = draw_calendar_page(page);
-            result.ended_by = page.key_wait;
-            if (result.status != page_status_shown || page.key_wait.end != key_wait_end::key) return result;
-        }
-        if (!settings.browse) return result;
-        const std::optional<browse_step> step = step_for_key(page.key_wait.key, settings.months);
-        if (!step) return result;
-        shown =
-            step->to_first ? settings.first : step_months(real_month(shown.year, shown.month), step->months);
+    page_loop loop(settings);
+    key_wait_result ended_by;
+    for (const shown_picture* picture = loop.first(); picture != nullptr;
+         picture = loop.after_wait(ended_by)) {
+        const std::string title =
+            display.is_png() ? png_title(picture->subject) : window_title(picture->subject);
+        ended_by = show_and_wait(display, picture->frame, title);
     }
+    return loop.result();
 }
 
 }  // namespace selk

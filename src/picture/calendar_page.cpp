@@ -1,5 +1,9 @@
 #include "picture/calendar_page.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "calendar/day_number.h"
 #include "calendar/fixed_width.h"
 #include "calendar/local_evening.h"
@@ -7,14 +11,9 @@
 #include "picture/day_cell.h"
 #include "picture/digit_glyphs.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/text.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace selk {
 
@@ -22,7 +21,7 @@ namespace {
 
 // Shift-JIS texts of the page.
 constexpr const char* heading_format = "%4d\x94\x4E  %2d\x8C\x8E";  // "%4d年  %2d月"
-constexpr const char* weekday_names =                              // 日曜 月曜 ... 土曜
+constexpr const char* weekday_names =                               // 日曜 月曜 ... 土曜
     "\x93\xFA\x97\x6A      \x8C\x8E\x97\x6A      \x89\xCE\x97\x6A      \x90\x85\x97\x6A"
     "      \x96\xD8\x97\x6A      \x8B\xE0\x97\x6A      \x93\x79\x97\x6A";
 constexpr const char* memory_shortage_message = "\xD2\xD3\xD8\xCC\xBF\xB8";  // "ﾒﾓﾘﾌｿｸ"
@@ -72,11 +71,9 @@ bool prepare_page(page_record& page) {
     enter_graphics(page);
     display_config config{};
     get_display_config(config);
-    set_viewport(0, 0, static_cast<int16_t>(config.width_px - 1),
-                 static_cast<int16_t>(config.height_px - 1));
+    set_viewport(0, 0, static_cast<int16_t>(config.width_px - 1), static_cast<int16_t>(config.height_px - 1));
 
-    if (page.cell_image_buffer != nullptr && page.glyph_store != nullptr &&
-        page.radius_table != nullptr) {
+    if (page.cell_image_buffer != nullptr && page.glyph_store != nullptr && page.radius_table != nullptr) {
         // A later page of the same run: its areas are cleared as fresh far blocks would be.
         std::fill_n(page.cell_image_buffer, cell_image_buffer_bytes, uint8_t{0});
         std::fill_n(page.glyph_store, glyph_count * glyph_bytes, uint8_t{0});
@@ -129,11 +126,9 @@ int draw_calendar_page(page_record& page) {
         }
     }
 
-    page.key_wait = read_key();
-    // A break at the key wait ends the program where it stands, the screen as it is.
-    if (page.key_wait.end == key_wait_end::signal) return page_status_shown;
-    leave_graphics();
-    return page_status_shown;
+    return page_status_drawn;
 }
+
+void finish_calendar_page(page_record&) { leave_graphics(); }
 
 }  // namespace selk

@@ -1,23 +1,32 @@
 // The calendar page: the graphics screen, the heading, the weekday row and one cell a day.
 #pragma once
 
-#include "picture/page_record.h"
-
 #include <cstdint>
+
+#include "picture/page_record.h"
 
 namespace selk {
 
-inline constexpr int page_status_shown = 0;
+inline constexpr int page_status_drawn = 0;
 inline constexpr int page_status_no_memory = 1;
 
-// Shows the page of page.calendar_year / page.calendar_month: prepare_page, the heading, the
-// weekday row, the cells, the key wait (its result in page.key_wait) and the return to text mode.
-// Each day's Moon is drawn for 20:00 at the zone offset, or with page.local_evening for that local
-// time in the TZ zone on the day; page.southern_sky turns every Moon half a turn.
-// Returns 0, or 1 when a work area could not be had (the text screen back, the message shown).
-// A wait ended by a signal returns at once, the screen left as it is, for the caller to end the
-// program as that signal would.
+// The page is drawn in two halves with its key wait between them, and the caller owns the wait:
+//
+//   if (draw_calendar_page(page) == page_status_drawn) {
+//       ... show the screen, wait for a key ...
+//       finish_calendar_page(page);   // not after a break: the screen stays as it is
+//   }
+//
+// draw_calendar_page draws the page of page.calendar_year / page.calendar_month up to its key
+// wait: prepare_page, the heading, the weekday row and the cells. Each day's Moon is drawn for
+// 20:00 at the zone offset, or with page.local_evening for that local time in the TZ zone on the
+// day; page.southern_sky turns every Moon half a turn. Returns page_status_drawn with the page on
+// the screen, or page_status_no_memory when a work area could not be had (the text screen is
+// back and the message shown; there is nothing to wait for).
 int draw_calendar_page(page_record& page);
+
+// What follows the key wait: the return to text mode (leave_graphics).
+void finish_calendar_page(page_record& page);
 
 // Everything a page does before its first text: display mode 101 with the row gap and the fill
 // count, the viewport the whole screen, the three work areas, the digit glyphs, the radius table

@@ -1,19 +1,18 @@
-// The page record: the month a page shows, the settings its drawing shares, its three work areas
-// and what ended its key wait. prepare_page() fills it; the day cell and the digits read it.
+// The page record: the month a page shows, the settings its drawing shares and its three work
+// areas. prepare_page() fills it; the day cell and the digits read it.
 #pragma once
-
-#include "calendar/local_evening.h"
-#include "picture/moon_texture.h"
-#include "platform/keyboard.h"
 
 #include <cstdint>
 #include <optional>
 
+#include "calendar/local_evening.h"
+#include "picture/moon_texture.h"
+
 namespace selk {
 
 inline constexpr int16_t cell_width = digit_strip_width + moon_size;  // 72 pixels
-inline constexpr int16_t cell_plane_row_bytes = cell_width / 8;        // 9
-inline constexpr int16_t cell_row_bytes = cell_width / 2;              // 4 planes of 9 bytes: 36
+inline constexpr int16_t cell_plane_row_bytes = cell_width / 8;       // 9
+inline constexpr int16_t cell_row_bytes = cell_width / 2;             // 4 planes of 9 bytes: 36
 inline constexpr int16_t cell_header_bytes = 4;
 inline constexpr int cell_image_bytes = cell_header_bytes + moon_size * cell_row_bytes;  // 2020
 
@@ -50,9 +49,6 @@ struct page_record {
     bool southern_sky = false;
     // The evening hour in the local time of the TZ zone; none: 20:00 at the zone offset.
     std::optional<clock_time> local_evening;
-
-    // What ended the page's key wait.
-    key_wait_result key_wait{};
 };
 
 }  // namespace selk

@@ -26,12 +26,8 @@ class Poster : public test::scratch_directory_test {};
 
 // The screen of one page drawn in this process from a page record.
 test::captured_screen draw_page(const page_record& settings) {
-    test::captured_screen capture;
     page_record page = settings;
-    test::capture_screen_at_key_wait(capture);
-    draw_calendar_page(page);
-    test::stop_capturing();
-    return capture;
+    return test::capture_page(page);
 }
 
 test::captured_screen draw_month(int16_t year, int16_t month) {

@@ -1,6 +1,13 @@
 // The page drawn for a local evening hour of a fixed TZ zone: each day's Moon is the one of the
 // instant the zone's clock shows that hour on that day.
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "calendar/day_number.h"
 #include "calendar/local_evening.h"
 #include "ephemeris/phase_shape.h"
@@ -9,15 +16,7 @@
 #include "picture/page_record.h"
 #include "platform/screen.h"
 #include "support/screen_capture.h"
-
 #include "support/zone_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
 
 namespace selk {
 namespace {
@@ -31,10 +30,9 @@ protected:
         page.calendar_year = year;
         page.calendar_month = month;
         page.local_evening = at;
-        captured_screen screen_at_wait;
-        test::capture_screen_at_key_wait(screen_at_wait);
-        EXPECT_EQ(draw_calendar_page(page), 0);
-        test::stop_capturing();
+        int status = -1;
+        captured_screen screen_at_wait = test::capture_page(page, &status);
+        EXPECT_EQ(status, 0);
         return screen_at_wait;
     }
 
@@ -106,8 +104,8 @@ const page_case page_cases[] = {
 TEST_F(LocalEveningPage, EachDayIsDrawnForItsLocalHour) {
     for (const page_case& c : page_cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year) + "/" + std::to_string(c.month) +
-                     " at " + std::to_string(c.at.hour) + ":" + std::to_string(c.at.minute) + " (" +
-                     c.why + ")");
+                     " at " + std::to_string(c.at.hour) + ":" + std::to_string(c.at.minute) + " (" + c.why +
+                     ")");
         use_zone(c.zone);
         const captured_screen page = capture(c.year, c.month, c.at);
         EXPECT_EQ(page.key_waits, 1);

@@ -1,16 +1,16 @@
 #include "picture/southern_sky.h"
 
-#include "picture/calendar_page.h"
-#include "picture/day_cell.h"
-#include "picture/page_record.h"
-#include "platform/screen.h"
-#include "support/screen_capture.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+#include "picture/calendar_page.h"
+#include "picture/day_cell.h"
+#include "picture/page_record.h"
+#include "platform/screen.h"
+#include "support/screen_capture.h"
 
 namespace selk {
 namespace {
@@ -19,10 +19,9 @@ using test::captured_screen;
 
 captured_screen capture(const page_record& settings) {
     page_record page = settings;
-    captured_screen screen_at_wait;
-    test::capture_screen_at_key_wait(screen_at_wait);
-    EXPECT_EQ(draw_calendar_page(page), 0);
-    test::stop_capturing();
+    int status = -1;
+    captured_screen screen_at_wait = test::capture_page(page, &status);
+    EXPECT_EQ(status, 0);
     return screen_at_wait;
 }
 

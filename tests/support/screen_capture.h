@@ -1,26 +1,26 @@
-// Keeps a copy of the emulated screen as it is when the page waits for its key.
+// Draws a page in this process and keeps a copy of the emulated screen as it is at the page's
+// key wait, as a front end would show it.
 #pragma once
+
+#include <array>
 
 #include "picture/page_record.h"
 #include "platform/screen.h"
-
-#include <array>
 
 namespace selk::test {
 
 struct captured_screen {
     std::array<plane_bits, plane_count> planes{};
-    int key_waits = 0;
+    int key_waits = 0;  // 1 when the page reached its key wait, 0 when it could not be drawn
 
     uint8_t colour(int x, int y) const;
 };
 
-// Installs a key-wait service that copies the screen into the capture (and returns at once).
-void capture_screen_at_key_wait(captured_screen& capture);
-void stop_capturing();
+// Draws the page of the record, copies the screen at its key wait and finishes the page (back to
+// text mode); status (when given) gets the drawing's result.
+captured_screen capture_page(page_record& page, int* status = nullptr);
 
-// Draws the page of the month in this process and returns the screen as it was at the key
-// wait; status (when given) gets the page's result.
+// The same for a fresh record of the month.
 captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr);
 
 }  // namespace selk::test

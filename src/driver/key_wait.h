@@ -1,6 +1,5 @@
-// The key wait. What waiting means is decided by the key-wait service the program installs (a
-// display shows the screen and waits there); the service reports what ended the wait and never
-// ends the program itself. Without a service the wait ends at once, as if a key had been pressed.
+// What ended the wait for a key after a picture was shown. The front end that shows the picture
+// fills it in; the page loop decides from it what comes next.
 #pragma once
 
 namespace selk {
@@ -17,11 +16,5 @@ struct key_wait_result {
     int key = 0;            // the display's key code (an ASCII code or one of selk_key)
     int signal_number = 0;  // for key_wait_end::signal
 };
-
-// Waits for one key and says what ended the wait.
-key_wait_result read_key();
-
-using key_wait_service = key_wait_result (*)(void* context);
-void set_key_wait_service(key_wait_service service, void* context);
 
 }  // namespace selk

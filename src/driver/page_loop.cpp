@@ -1,0 +1,88 @@
+#include "driver/page_loop.h"
+
+#include "host/screen_frame.h"
+#include "picture/calendar_page.h"
+#include "platform/screen.h"
+
+namespace selk {
+namespace {
+
+constexpr int32_t months_per_year = 12;
+
+// The month of page `index` of a picture starting at `first`: the first as named, the others the
+// real months after it.
+calendar_month_name month_of_page(calendar_month_name first, int index) {
+    if (index == 0) return first;
+    return step_months(real_month(first.year, first.month), index);
+}
+
+}  // namespace
+
+std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
+    switch (key) {
+        case SELK_KEY_RIGHT:
+        case SELK_KEY_PAGE_DOWN:
+        case 'n':
+        case 'j':
+            return browse_step{false, pages_per_picture};
+        case SELK_KEY_LEFT:
+        case SELK_KEY_PAGE_UP:
+        case 'p':
+        case 'k':
+            return browse_step{false, -pages_per_picture};
+        case SELK_KEY_DOWN:
+            return browse_step{false, months_per_year};
+        case SELK_KEY_UP:
+            return browse_step{false, -months_per_year};
+        case SELK_KEY_HOME:
+        case 't':
+            return browse_step{true, 0};
+        default:
+            return std::nullopt;
+    }
+}
+
+page_loop::page_loop(const page_run_settings& settings) : settings_(settings), shown_month_(settings.first) {
+    if (settings_.months > 1) tiles_.emplace(settings_.months, screen_width_px, screen_height_px);
+    page_.southern_sky = settings_.southern_sky;
+    page_.local_evening = settings_.local_evening;
+}
+
+const shown_picture* page_loop::first() { return draw_picture(); }
+
+const shown_picture* page_loop::draw_picture() {
+    picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone};
+    for (int index = 0; index < settings_.months; ++index) {
+        const calendar_month_name month = month_of_page(shown_month_, index);
+        page_.calendar_year = month.year;
+        page_.calendar_month = month.month;
+        result_.status = draw_calendar_page(page_);
+        if (result_.status != page_status_drawn) return nullptr;
+        if (!tiles_) {
+            picture_.frame = frame_of_screen();
+            return &picture_;
+        }
+        tiles_->put(index, frame_of_screen());
+        if (index + 1 == settings_.months) break;
+        // A page of the poster before its last: nothing waits for it.
+        finish_calendar_page(page_);
+    }
+    picture_.frame = tiles_->frame();
+    return &picture_;
+}
+
+const shown_picture* page_loop::after_wait(const key_wait_result& ended_by) {
+    result_.ended_by = ended_by;
+    // A break at the key wait ends the program where it stands, the screen as it is.
+    if (ended_by.end == key_wait_end::signal) return nullptr;
+    finish_calendar_page(page_);
+    if (ended_by.end != key_wait_end::key || !settings_.browse) return nullptr;
+    const std::optional<browse_step> step = step_for_key(ended_by.key, settings_.months);
+    if (!step) return nullptr;
+    shown_month_ = step->to_first
+                       ? settings_.first
+                       : step_months(real_month(shown_month_.year, shown_month_.month), step->months);
+    return draw_picture();
+}
+
+}  // namespace selk

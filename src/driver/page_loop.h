@@ -1,0 +1,95 @@
+// The pictures of a run, one at a time, for the front end that shows them.
+//
+// A picture is one page, or with --months a poster of several pages side by side. The loop draws
+// a picture up to its key wait and hands it over; the front end shows it, waits for a key (or
+// for whatever else ends the wait) and hands back what ended it. The loop then runs what follows
+// the wait (the return to text mode) and, while browsing, draws the month the key steps to:
+//
+//   page_loop loop(settings);
+//   for (const shown_picture* picture = loop.first(); picture != nullptr;
+//        picture = loop.after_wait(ended_by))
+//       ended_by = show and wait (picture->frame, a title made from picture->subject);
+//   loop.result()   // the pages' status and what ended the last wait
+//
+// first and after_wait never block and never end the process, so a front end that cannot wait
+// inside a call (a browser) calls after_wait from its key event instead. The picture stays valid
+// until the next call. A poster's pages before the last are copied into their tiles and finished
+// at once; only the whole picture waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "calendar/local_evening.h"
+#include "driver/key_wait.h"
+#include "driver/month_step.h"
+#include "driver/page_titles.h"
+#include "driver/poster.h"
+#include "host/display.h"
+#include "picture/page_record.h"
+
+namespace selk {
+
+struct page_run_settings {
+    calendar_month_name first;  // the month the command line named, drawn as named
+    int months = 1;             // pages on one picture, 1-12
+    bool browse = false;
+    bool southern_sky = false;
+    std::optional<clock_time> local_evening;
+    std::string zone;  // the zone of local_evening, for the titles
+};
+
+struct page_run_result {
+    int status = 0;              // 0, or 1 when a page's work areas could not be had
+    key_wait_result ended_by{};  // what ended the last key wait
+};
+
+// A finished picture to show: the frame (the screen, or the poster's tiles) and what it shows,
+// for its title.
+struct shown_picture {
+    selk_frame frame{};
+    title_subject subject;
+};
+
+// What a key does while browsing: how many months it moves, or back to the first page.
+struct browse_step {
+    bool to_first = false;
+    int32_t months = 0;
+};
+
+// The step of a key, or nothing for a key that ends the program. Right, Page Down, n and j go
+// on by one picture (pages_per_picture months), Left, Page Up, p and k back; Down and Up by a
+// year; Home and t to the first picture.
+std::optional<browse_step> step_for_key(int key, int pages_per_picture);
+
+class page_loop {
+public:
+    explicit page_loop(const page_run_settings& settings);
+    page_loop(const page_loop&) = delete;
+    page_loop& operator=(const page_loop&) = delete;
+
+    // Draws the first picture; nullptr when there is nothing to show (a work area could not be
+    // had: the text screen is back with the message, and result().status is 1).
+    const shown_picture* first();
+
+    // After the wait of the picture shown last. A signal leaves the screen as it stands and ends
+    // the loop (the front end ends the program as that signal would); otherwise the page returns
+    // to text mode, and a stepping key while browsing draws the next picture. nullptr: the run is
+    // over.
+    const shown_picture* after_wait(const key_wait_result& ended_by);
+
+    const page_run_result& result() const { return result_; }
+
+private:
+    const shown_picture* draw_picture();
+
+    page_run_settings settings_;
+    std::optional<poster> tiles_;
+    page_record page_{};
+    calendar_month_name shown_month_;
+    shown_picture picture_;
+    page_run_result result_;
+};
+
+}  // namespace selk
