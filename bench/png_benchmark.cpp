@@ -14,9 +14,16 @@
 #include "host/png_encoder.h"
 #include "host/screen_frame.h"
 #include "picture/calendar_page.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
 
 namespace {
+
+// The machine the pages are drawn on, held as the program holds its own.
+selk::machine& the_machine() {
+    static selk::machine m;
+    return m;
+}
 
 // A frame and the planes it points to.
 struct frame_copy {
@@ -26,9 +33,9 @@ struct frame_copy {
 
 // Copies the drawn page's screen, as it is at the key wait.
 void copy_screen(frame_copy& copy) {
-    copy.frame = selk::frame_of_screen();
+    copy.frame = selk::frame_of_screen(the_machine());
     for (size_t p = 0; p < 4; ++p) {
-        copy.planes[p].assign(selk::screen.planes[p].begin(), selk::screen.planes[p].end());
+        copy.planes[p].assign(the_machine().screen.planes[p].begin(), the_machine().screen.planes[p].end());
         copy.frame.planes[p] = copy.planes[p].data();
     }
 }
@@ -36,11 +43,11 @@ void copy_screen(frame_copy& copy) {
 frame_copy draw_page(int16_t year, int16_t month) {
     frame_copy copy;
     selk::page_record page{};
-    page.calendar_year = year;
-    page.calendar_month = month;
-    if (selk::draw_calendar_page(page) == selk::page_status_drawn) {
+    the_machine().calendar_year = year;
+    the_machine().calendar_month = month;
+    if (selk::draw_calendar_page(the_machine(), page) == selk::page_status_drawn) {
         copy_screen(copy);
-        selk::finish_calendar_page(page);
+        selk::finish_calendar_page(the_machine(), page);
     }
     return copy;
 }

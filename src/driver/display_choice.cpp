@@ -8,7 +8,7 @@
 
 #include "driver/display_table.h"
 #include "driver/message_text.h"
-#include "platform/console.h"
+#include "host/console_output.h"
 #include "host/module_loader.h"
 #include "host/png_display.h"
 

@@ -13,8 +13,10 @@
 #include "driver/page_run.h"
 #include "driver/page_titles.h"
 #include "driver/standard_streams.h"
+#include "host/console_output.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "version.h"
 
 namespace selk {
@@ -77,33 +79,34 @@ int print_answer(const char* what, const std::string& text) {
     return written ? exit_shown : report_unwritten(what, errno);
 }
 
-int print_usage_text() {
+int print_usage_text(machine& m) {
     if (standard_output_was_closed()) return report_unwritten("usage text", EBADF);
-    console_print(usage_text);
-    console_flush();
+    console_print(m, usage_text);
+    console_deliver(m);
     const int error_number = console_write_error();
     return error_number == 0 ? exit_shown : report_unwritten("usage text", error_number);
 }
 
 // The month the first page shows: --month as written, else the yymm arguments through the year
 // window, else today's.
-calendar_month_name first_month(const command_line& options) {
+calendar_month_name first_month(machine& m, const command_line& options) {
     if (options.month) {
-        calendar_year = options.month->year;
-        calendar_month = options.month->month;
+        m.calendar_year = options.month->year;
+        m.calendar_month = options.month->month;
     } else {
-        choose_month(options.arguments);
-        calendar_year = apply_year_window(calendar_year);
+        choose_month(m, options.arguments);
+        m.calendar_year = apply_year_window(m.calendar_year);
     }
-    return {calendar_year, calendar_month};
+    return {m.calendar_year, m.calendar_month};
 }
 
 // The display open for the run. While a terminal display draws on the terminal that is standard
 // output, the console's text is held and written after the terminal is put back, without the
-// display-mode sequences. Closed on every way out, an exception's included.
+// display-mode sequences. Closed on every way out, an exception's included; what the machine's
+// console still holds is delivered first.
 class display_session {
 public:
-    display_session() {
+    explicit display_session(machine& m) : machine_(m) {
         set_shortage_cleanup([](void* self) { static_cast<display_session*>(self)->close(); }, this);
     }
     display_session(const display_session&) = delete;
@@ -121,6 +124,7 @@ public:
     }
 
     void close() {
+        console_deliver(machine_);
         close_display(display_);
         if (console_held_) console_release(true);
         console_held_ = false;
@@ -130,11 +134,12 @@ public:
     active_display& display() { return display_; }
 
 private:
+    machine& machine_;
     active_display display_;
     bool console_held_ = false;
 };
 
-int run(int argc, const char* const* argv) {
+int run(machine& m, int argc, const char* const* argv) {
     const command_line_result parsed = parse_command_line(argc, argv);
     const command_line& options = parsed.options;
     if (options.help) return print_answer("help text", std::string(usage_text) + "\n" + help_text);
@@ -142,7 +147,7 @@ int run(int argc, const char* const* argv) {
     if (!parsed.error.empty()) return report_usage_error(parsed.error);
 
     const auto& arguments = options.arguments;
-    if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text();
+    if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text(m);
 
     const bool png_to_standard_output = options.output_path && *options.output_path == "-";
     if (png_to_standard_output && standard_output_was_closed()) {
@@ -153,7 +158,7 @@ int run(int argc, const char* const* argv) {
     if (png_to_standard_output) console_write_to_standard_error(true);
 
     page_run_settings settings;
-    settings.first = first_month(options);
+    settings.first = first_month(m, options);
     settings.months = options.months;
     settings.browse = options.browse;
     settings.southern_sky = options.southern_sky;
@@ -161,13 +166,13 @@ int run(int argc, const char* const* argv) {
     if (options.local_evening) settings.zone = local_zone_name();
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
-    display_session session;
+    display_session session(m);
     std::string error;
     if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
         print_error(error);
         return exit_usage_or_display_error;
     }
-    const page_run_result result = run_pages(session.display(), settings);
+    const page_run_result result = run_pages(m, session.display(), settings);
     const std::string failure = session.display().failure;
     session.close();
     if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
@@ -180,11 +185,15 @@ int run(int argc, const char* const* argv) {
 
 }  // namespace
 
-int selk_main(int argc, const char* const* argv) {
+int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
+    // The program's one machine, in static storage as the real machine's memory is: it is there
+    // before the first instruction runs, so no shortage can strike while it is made.
+    static machine m;
+    init_machine(m, desc);
     guard_standard_streams();
     keep_memory_reserve();
     try {
-        return run(argc, argv);
+        return run(m, argc, argv);
     } catch (const std::bad_alloc&) {
         console_flush();
         report_memory_shortage();

@@ -1,13 +1,11 @@
 #include "driver/month_selection.h"
 
-#include "platform/system_date.h"
-
 #include <algorithm>
 
-namespace selk {
+#include "platform/machine.h"
+#include "platform/system_date.h"
 
-int16_t calendar_year = 0;
-int16_t calendar_month = 0;
+namespace selk {
 
 namespace {
 
@@ -28,8 +26,8 @@ int32_t parse_bytes(std::string_view bytes) {
 
 }  // namespace
 
-void read_system_date(int16_t& year, int16_t& month, int16_t& day) {
-    const system_date today = get_system_date();
+void read_system_date(const machine& m, int16_t& year, int16_t& month, int16_t& day) {
+    const system_date today = get_system_date(m);
     year = today.year;
     month = today.month;
     day = today.day;
@@ -48,17 +46,17 @@ int32_t parse_number_span(std::string_view text, int16_t first, int16_t last) {
     return parse_bytes(text.substr(begin, end - begin));
 }
 
-void choose_month(std::span<const std::string_view> arguments) {
+void choose_month(machine& m, std::span<const std::string_view> arguments) {
     int16_t day = 0;
-    read_system_date(calendar_year, calendar_month, day);
+    read_system_date(m, m.calendar_year, m.calendar_month, day);
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument.empty() || !is_digit(argument.front())) continue;
         const int32_t value = parse_number(argument);
         // Truncating division; the remainder keeps the sign of the value (-99 to 99).
         const int32_t year = value / 100;
-        calendar_year = static_cast<int16_t>(year);
-        calendar_month = static_cast<int16_t>(value - 100 * year);
+        m.calendar_year = static_cast<int16_t>(year);
+        m.calendar_month = static_cast<int16_t>(value - 100 * year);
     }
 }
 

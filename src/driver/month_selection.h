@@ -7,18 +7,15 @@
 
 namespace selk {
 
-// The month being shown, set once before the page starts and read-only from then on.
-// The year is a full year after the year window; the month has no range test (-99 to 99).
-extern int16_t calendar_year;
-extern int16_t calendar_month;
+struct machine;
 
-// Today's date from the system: the four-digit year, the month 1-12 and the day 1-31.
-void read_system_date(int16_t& year, int16_t& month, int16_t& day);
+// Today's date from the machine: the four-digit year, the month 1-12 and the day 1-31.
+void read_system_date(const machine& m, int16_t& year, int16_t& month, int16_t& day);
 
-// Sets calendar_year and calendar_month to today's month, then lets every argument after the
+// Sets the machine's calendar_year and calendar_month to today's month, then lets every argument after the
 // program path that begins with a digit replace them: value / 100 is the year, the remainder the
 // month; the last one wins. Other arguments are skipped without a message.
-void choose_month(std::span<const std::string_view> arguments);
+void choose_month(machine& m, std::span<const std::string_view> arguments);
 
 // Two-digit years to 1950-2049: below 100 add 1900, then below 1950 add 100.
 int16_t apply_year_window(int16_t year);

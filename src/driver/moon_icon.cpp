@@ -10,6 +10,7 @@
 #include "host/png_display.h"
 #include "host/screen_frame.h"
 #include "picture/calendar_page.h"
+#include "platform/machine.h"
 
 namespace selk {
 namespace {
@@ -27,8 +28,8 @@ struct icon_picture {
 };
 
 // Copies the Moon of the icon day out of the drawn page, enlarged.
-void take_moon(icon_picture& icon, const page_record& page) {
-    const selk_frame screen = frame_of_screen();
+void take_moon(icon_picture& icon, const machine& m, const page_record& page) {
+    const selk_frame screen = frame_of_screen(m);
     const int cell = first_weekday(icon_year, icon_month) + icon_day - 1;
     const int left = cell_x(static_cast<int16_t>(cell % 7)) + digit_strip_width;
     const int top = cell_y(page, static_cast<int16_t>(cell / 7));
@@ -48,13 +49,14 @@ void take_moon(icon_picture& icon, const page_record& page) {
 
 int write_icon(const char* path) {
     icon_picture icon;
+    machine m;
+    m.calendar_year = icon_year;
+    m.calendar_month = icon_month;
     page_record page{};
-    page.calendar_year = icon_year;
-    page.calendar_month = icon_month;
-    const int status = draw_calendar_page(page);
+    const int status = draw_calendar_page(m, page);
     if (status == page_status_drawn) {
-        take_moon(icon, page);
-        finish_calendar_page(page);
+        take_moon(icon, m, page);
+        finish_calendar_page(m, page);
     }
     if (status != page_status_drawn || !icon.taken) {
         std::fprintf(stderr, "selk-moon-icon: the page could not be drawn\n");

@@ -42,7 +42,8 @@ std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
     }
 }
 
-page_loop::page_loop(const page_run_settings& settings) : settings_(settings), shown_month_(settings.first) {
+page_loop::page_loop(machine& m, const page_run_settings& settings)
+    : machine_(m), settings_(settings), shown_month_(settings.first) {
     if (settings_.months > 1) tiles_.emplace(settings_.months, screen_width_px, screen_height_px);
     page_.southern_sky = settings_.southern_sky;
     page_.local_evening = settings_.local_evening;
@@ -54,18 +55,18 @@ const shown_picture* page_loop::draw_picture() {
     picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone};
     for (int index = 0; index < settings_.months; ++index) {
         const calendar_month_name month = month_of_page(shown_month_, index);
-        page_.calendar_year = month.year;
-        page_.calendar_month = month.month;
-        result_.status = draw_calendar_page(page_);
+        machine_.calendar_year = month.year;
+        machine_.calendar_month = month.month;
+        result_.status = draw_calendar_page(machine_, page_);
         if (result_.status != page_status_drawn) return nullptr;
         if (!tiles_) {
-            picture_.frame = frame_of_screen();
+            picture_.frame = frame_of_screen(machine_);
             return &picture_;
         }
-        tiles_->put(index, frame_of_screen());
+        tiles_->put(index, frame_of_screen(machine_));
         if (index + 1 == settings_.months) break;
         // A page of the poster before its last: nothing waits for it.
-        finish_calendar_page(page_);
+        finish_calendar_page(machine_, page_);
     }
     picture_.frame = tiles_->frame();
     return &picture_;
@@ -75,7 +76,7 @@ const shown_picture* page_loop::after_wait(const key_wait_result& ended_by) {
     result_.ended_by = ended_by;
     // A break at the key wait ends the program where it stands, the screen as it is.
     if (ended_by.end == key_wait_end::signal) return nullptr;
-    finish_calendar_page(page_);
+    finish_calendar_page(machine_, page_);
     if (ended_by.end != key_wait_end::key || !settings_.browse) return nullptr;
     const std::optional<browse_step> step = step_for_key(ended_by.key, settings_.months);
     if (!step) return nullptr;

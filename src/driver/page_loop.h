@@ -5,7 +5,7 @@
 // for whatever else ends the wait) and hands back what ended it. The loop then runs what follows
 // the wait (the return to text mode) and, while browsing, draws the month the key steps to:
 //
-//   page_loop loop(settings);
+//   page_loop loop(m, settings);    // m: the machine the front end holds
 //   for (const shown_picture* picture = loop.first(); picture != nullptr;
 //        picture = loop.after_wait(ended_by))
 //       ended_by = show and wait (picture->frame, a title made from picture->subject);
@@ -13,8 +13,9 @@
 //
 // first and after_wait never block and never end the process, so a front end that cannot wait
 // inside a call (a browser) calls after_wait from its key event instead. The picture stays valid
-// until the next call. A poster's pages before the last are copied into their tiles and finished
-// at once; only the whole picture waits for a key.
+// until the next call. The machine's console collects what the pages print; the front end takes
+// those bytes after each call (take_console_bytes) and decides where they go. A poster's pages before the
+// last are copied into their tiles and finished at once; only the whole picture waits for a key.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "driver/poster.h"
 #include "host/display.h"
 #include "picture/page_record.h"
+#include "platform/machine.h"
 
 namespace selk {
 
@@ -65,7 +67,7 @@ std::optional<browse_step> step_for_key(int key, int pages_per_picture);
 
 class page_loop {
 public:
-    explicit page_loop(const page_run_settings& settings);
+    page_loop(machine& m, const page_run_settings& settings);
     page_loop(const page_loop&) = delete;
     page_loop& operator=(const page_loop&) = delete;
 
@@ -84,6 +86,7 @@ public:
 private:
     const shown_picture* draw_picture();
 
+    machine& machine_;
     page_run_settings settings_;
     std::optional<poster> tiles_;
     page_record page_{};

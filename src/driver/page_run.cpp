@@ -1,17 +1,20 @@
 #include "driver/page_run.h"
 
+#include "host/console_output.h"
+
 namespace selk {
 
-page_run_result run_pages(active_display& display, const page_run_settings& settings) {
-    page_loop loop(settings);
-    key_wait_result ended_by;
-    for (const shown_picture* picture = loop.first(); picture != nullptr;
-         picture = loop.after_wait(ended_by)) {
+page_run_result run_pages(machine& m, active_display& display, const page_run_settings& settings) {
+    page_loop loop(m, settings);
+    const shown_picture* picture = loop.first();
+    for (;;) {
+        // What the pages printed goes out before their picture is shown.
+        console_deliver(m);
+        if (picture == nullptr) return loop.result();
         const std::string title =
             display.is_png() ? png_title(picture->subject) : window_title(picture->subject);
-        ended_by = show_and_wait(display, picture->frame, title);
+        picture = loop.after_wait(show_and_wait(display, picture->frame, title));
     }
-    return loop.result();
 }
 
 }  // namespace selk

@@ -8,6 +8,8 @@
 
 namespace selk {
 
-page_run_result run_pages(active_display& display, const page_run_settings& settings);
+// Runs the pages on the machine the program holds; the console's bytes are delivered after every
+// drawing, before its picture is shown.
+page_run_result run_pages(machine& m, active_display& display, const page_run_settings& settings);
 
 }  // namespace selk

@@ -5,8 +5,10 @@
 
 namespace selk {
 
-// The screen's four planes (pointing into the screen, valid while it is not redrawn) and the
+struct machine;
+
+// The machine's four planes (pointing into the screen, valid while it is not redrawn) and the
 // current palette in 8-bit levels.
-selk_frame frame_of_screen();
+selk_frame frame_of_screen(const machine& m);
 
 }  // namespace selk

@@ -11,6 +11,7 @@
 #include "picture/day_cell.h"
 #include "picture/digit_glyphs.h"
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -49,15 +50,15 @@ int16_t cell_y(const page_record& page, int16_t row) {
     return static_cast<int16_t>((moon_size + page.cell_row_gap) * row + grid_top);
 }
 
-void enter_graphics(page_record& page) {
-    set_display_mode(graphics_mode_640x400x16);
+void enter_graphics(machine& m, page_record& page) {
+    set_display_mode(m, graphics_mode_640x400x16);
     page.cell_row_gap = 4;
     page.plane_fill_count = 3;
 }
 
-void leave_graphics() {
-    set_display_mode(start_up_text_mode);
-    console_print("\x1B[>1l");
+void leave_graphics(machine& m) {
+    set_display_mode(m, start_up_text_mode);
+    console_print(m, "\x1B[>1l");
 }
 
 void build_radius_table(page_record& page) {
@@ -67,11 +68,12 @@ void build_radius_table(page_record& page) {
     }
 }
 
-bool prepare_page(page_record& page) {
-    enter_graphics(page);
+bool prepare_page(machine& m, page_record& page) {
+    enter_graphics(m, page);
     display_config config{};
-    get_display_config(config);
-    set_viewport(0, 0, static_cast<int16_t>(config.width_px - 1), static_cast<int16_t>(config.height_px - 1));
+    get_display_config(m, config);
+    set_viewport(m, 0, 0, static_cast<int16_t>(config.width_px - 1),
+                 static_cast<int16_t>(config.height_px - 1));
 
     if (page.cell_image_buffer != nullptr && page.glyph_store != nullptr && page.radius_table != nullptr) {
         // A later page of the same run: its areas are cleared as fresh far blocks would be.
@@ -79,13 +81,13 @@ bool prepare_page(page_record& page) {
         std::fill_n(page.glyph_store, glyph_count * glyph_bytes, uint8_t{0});
     } else {
         // All three are asked for before any is looked at; they are kept until the process ends.
-        page.cell_image_buffer = allocate_far_block(cell_image_buffer_bytes, 1);
-        page.glyph_store = allocate_far_block(glyph_count, glyph_bytes);
-        page.radius_table = reinterpret_cast<float*>(allocate_near_block(radius_table_bytes));
+        page.cell_image_buffer = allocate_far_block(m, cell_image_buffer_bytes, 1);
+        page.glyph_store = allocate_far_block(m, glyph_count, glyph_bytes);
+        page.radius_table = reinterpret_cast<float*>(allocate_near_block(m, radius_table_bytes));
         if (page.cell_image_buffer == nullptr || page.glyph_store == nullptr ||
             page.radius_table == nullptr) {
-            leave_graphics();
-            console_print(memory_shortage_message);
+            leave_graphics(m);
+            console_print(m, memory_shortage_message);
             return false;
         }
     }
@@ -96,21 +98,21 @@ bool prepare_page(page_record& page) {
     return true;
 }
 
-int draw_calendar_page(page_record& page) {
-    if (!prepare_page(page)) return page_status_no_memory;
+int draw_calendar_page(machine& m, page_record& page) {
+    if (!prepare_page(m, page)) return page_status_no_memory;
 
-    const int16_t year = page.calendar_year;
-    const int16_t month = page.calendar_month;
+    const int16_t year = m.calendar_year;
+    const int16_t month = m.calendar_month;
     const int32_t length = month_length(year, month);
     int16_t column = first_weekday(year, month);
     int16_t row = 0;
 
     std::array<char, 32> heading{};
-    set_text_position(heading_row, heading_column);
+    set_text_position(m, heading_row, heading_column);
     format_text(heading, heading_format, {year, month});
-    write_text(heading.data());
-    set_text_position(weekday_row, weekday_column);
-    write_text(weekday_names);
+    write_text(m, heading.data());
+    set_text_position(m, weekday_row, weekday_column);
+    write_text(m, weekday_names);
 
     const int32_t first = day_number(year, month, 1);
     phase_shape shape{};
@@ -119,7 +121,7 @@ int draw_calendar_page(page_record& page) {
         const int16_t y = cell_y(page, row);
         const ut_time_of_day evening = evening_instant(page, wrapping_add(first, day - 1));
         compute_phase_shape(year, month, day, evening.hour, evening.minute, evening.second, shape);
-        draw_day_cell(page, x, y, day, shape);
+        draw_day_cell(m, page, x, y, day, shape);
         if (++column == days_per_week) {
             column = 0;
             ++row;
@@ -129,6 +131,6 @@ int draw_calendar_page(page_record& page) {
     return page_status_drawn;
 }
 
-void finish_calendar_page(page_record&) { leave_graphics(); }
+void finish_calendar_page(machine& m, page_record&) { leave_graphics(m); }
 
 }  // namespace selk

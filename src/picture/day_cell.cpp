@@ -1,13 +1,13 @@
 #include "picture/day_cell.h"
 
+#include <algorithm>
+#include <span>
+
 #include "picture/digit_glyphs.h"
 #include "picture/moon_texture.h"
 #include "picture/southern_sky.h"
 #include "platform/image.h"
 #include "platform/screen.h"
-
-#include <algorithm>
-#include <span>
 
 namespace selk {
 namespace {
@@ -44,7 +44,7 @@ void clear_span(uint8_t* moon_row, int first, int last) {
 
 }  // namespace
 
-void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
+void draw_day_cell(machine& m, const page_record& page, int16_t x, int16_t y, int16_t day,
                    const phase_shape& shape) {
     uint8_t* const image = page.cell_image_buffer;
     // Only the low bytes are written; the zero-filled buffer supplies the high bytes.
@@ -73,8 +73,8 @@ void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
     draw_digit(page, 8, 0, units);
 
     if (page.southern_sky) turn_moon_half_turn(image);
-    move_graphics_position(x, y);
-    put_image(x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace);
+    move_graphics_position(m, x, y);
+    put_image(m, x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace);
 }
 
 }  // namespace selk

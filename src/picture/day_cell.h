@@ -6,12 +6,14 @@
 // 2-8 the Moon (Moon column u is image column 16 + u).
 #pragma once
 
+#include <cstdint>
+
 #include "ephemeris/phase_shape.h"
 #include "picture/page_record.h"
 
-#include <cstdint>
-
 namespace selk {
+
+struct machine;
 
 // Byte offset of plane p of image row i in the day cell image.
 constexpr int cell_plane_row_offset(int row, int plane) {
@@ -21,7 +23,7 @@ constexpr int cell_plane_row_offset(int row, int plane) {
 // Composes the day cell image for the day in the page's cell image buffer and puts it with its
 // top-left corner at (x, y) with the replace action. Needs the radius table and the glyphs. With
 // page.southern_sky the Moon part is turned half a turn before the put.
-void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
+void draw_day_cell(machine& m, const page_record& page, int16_t x, int16_t y, int16_t day,
                    const phase_shape& shape);
 
 }  // namespace selk

@@ -1,5 +1,6 @@
-// The page record: the month a page shows, the settings its drawing shares and its three work
-// areas. prepare_page() fills it; the day cell and the digits read it.
+// The page record: the settings a page's drawing shares and its three work areas; the month it
+// shows is the machine's calendar_year and calendar_month. prepare_page() fills it; the day cell
+// and the digits read it.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,6 @@ static_assert(cell_image_bytes == 2020);
 static_assert(cell_image_buffer_bytes == 14120);
 
 struct page_record {
-    // The month shown: a full year and a month with no range test (-99 to 99).
-    int16_t calendar_year = 0;
-    int16_t calendar_month = 0;
-
     // Into how many planes the Moon and the digits are copied: 4 adds plane 3 (colour 15 instead
     // of 7).
     int16_t plane_fill_count = 0;

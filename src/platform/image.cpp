@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/machine.h"
 #include "platform/screen.h"
 
 namespace selk {
@@ -28,19 +29,29 @@ void apply(uint8_t& target, unsigned data, unsigned mask, image_action action) {
     const unsigned old = target;
     unsigned result = old;
     switch (action) {
-        case image_action::or_pixels: result = old | (data & mask); break;
-        case image_action::and_pixels: result = old & (data | ~mask); break;
-        case image_action::replace_inverse: result = (old & ~mask) | (~data & mask); break;
-        case image_action::replace: result = (old & ~mask) | (data & mask); break;
-        case image_action::xor_pixels: result = old ^ (data & mask); break;
+        case image_action::or_pixels:
+            result = old | (data & mask);
+            break;
+        case image_action::and_pixels:
+            result = old & (data | ~mask);
+            break;
+        case image_action::replace_inverse:
+            result = (old & ~mask) | (~data & mask);
+            break;
+        case image_action::replace:
+            result = (old & ~mask) | (data & mask);
+            break;
+        case image_action::xor_pixels:
+            result = old ^ (data & mask);
+            break;
     }
     target = static_cast<uint8_t>(result);
 }
 
 // Puts one plane row of `row_bytes` source bytes into the screen bytes from `row` on, starting
 // `shift` pixels (0-7) into the first one; the last source byte is masked by `last_mask`.
-void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift,
-                   unsigned last_mask, image_action action) {
+void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift, unsigned last_mask,
+                   image_action action) {
     // Whole bytes on byte boundaries, replaced: a plain copy (every day cell is put so).
     if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
         std::memcpy(row, source, static_cast<std::size_t>(row_bytes));
@@ -53,14 +64,13 @@ void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift
         const unsigned wide_data = (data & mask) << (8 - shift);
         const unsigned wide_mask = mask << (8 - shift);
         if ((wide_mask >> 8) != 0) apply(row[i], wide_data >> 8, wide_mask >> 8, action);
-        if ((wide_mask & 0xFFu) != 0)
-            apply(row[i + 1], wide_data & 0xFFu, wide_mask & 0xFFu, action);
+        if ((wide_mask & 0xFFu) != 0) apply(row[i + 1], wide_data & 0xFFu, wide_mask & 0xFFu, action);
     }
 }
 
 }  // namespace
 
-bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_action action) {
+bool put_image(machine& m, int16_t x, int16_t y, std::span<const uint8_t> block, image_action action) {
     const auto action_code = static_cast<int16_t>(action);
     if (action_code < 0 || action_code > 4 || block.size() < header_bytes) return false;
     const int width = read_word(block, 0);
@@ -70,7 +80,7 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_actio
     if (block.size() < image_block_size(width, height)) return false;
 
     // The whole block must lie in the viewport; the viewport always lies on the screen.
-    const viewport_rect& view = screen.viewport;
+    const viewport_rect& view = m.screen.viewport;
     const int left = view.x1 + x;
     const int top = view.y1 + y;
     const int right = left + width - 1;
@@ -84,8 +94,7 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_actio
     for (int r = 0; r < height; ++r) {
         const auto row_start = static_cast<std::size_t>((top + r) * plane_stride_bytes + left / 8);
         for (std::size_t k = 0; k < plane_count; ++k) {
-            put_plane_row(screen.planes[k].data() + row_start, source, row_bytes, shift,
-                          last_mask, action);
+            put_plane_row(m.screen.planes[k].data() + row_start, source, row_bytes, shift, last_mask, action);
             source += row_bytes;
         }
     }

@@ -9,6 +9,8 @@
 
 namespace selk {
 
+struct machine;
+
 enum class image_action : int16_t {
     or_pixels = 0,
     and_pixels = 1,
@@ -22,7 +24,7 @@ enum class image_action : int16_t {
 // the viewport, the width is not 1-16384, the height is not positive, the code is not 0-4, or the
 // block is shorter than its header claims. x need not be a multiple of 8. The action is a 16-bit
 // code as the caller passes it, so a value outside 0-4 can arrive and is refused.
-bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_action action);
+bool put_image(machine& m, int16_t x, int16_t y, std::span<const uint8_t> block, image_action action);
 
 // Bytes a block of the given size needs, header included.
 constexpr std::size_t image_block_size(int width_px, int height_px) {

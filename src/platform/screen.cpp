@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/machine.h"
 
 namespace selk {
 
@@ -34,15 +35,6 @@ constexpr palette_table graphics_palette{{
     {12, 12, 12},  // 15 light grey
 }};
 
-// The start-up text mode has eight colours; the planes' fourth bit does not exist there, so
-// entries 8-15 repeat 0-7.
-constexpr palette_table text_palette{{
-    {0, 0, 0},    {0, 0, 15},   {0, 15, 0},   {0, 15, 15},
-    {15, 0, 0},   {15, 0, 15},  {15, 15, 0},  {15, 15, 15},
-    {0, 0, 0},    {0, 0, 15},   {0, 15, 0},   {0, 15, 15},
-    {15, 0, 0},   {15, 0, 15},  {15, 15, 0},  {15, 15, 15},
-}};
-
 static_assert(graphics_palette[7].red == 15 && graphics_palette[7].blue == 15);
 static_assert(text_palette[15].green == 15 && text_palette[8].red == 0);
 
@@ -57,7 +49,8 @@ constexpr uint16_t text_segments[3] = {0xA000, 0xA200, 0xA400};
 
 // The common part of both mode changes: a blank screen in the given palette, the viewport the
 // whole screen and the positions at their start.
-void reset_screen(int16_t mode, bool graphics, const palette_table& palette) {
+void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& palette) {
+    emulated_screen& screen = m.screen;
     for (plane_bits& plane : screen.planes) plane.fill(0);
     screen.palette = palette;
     screen.mode = mode;
@@ -68,8 +61,8 @@ void reset_screen(int16_t mode, bool graphics, const palette_table& palette) {
     screen.text_colour = 7;
     screen.graphics_x = 0;
     screen.graphics_y = 0;
-    console_print(function_keys_off);
-    console_print(lines_25);
+    console_print(m, function_keys_off);
+    console_print(m, lines_25);
 }
 
 // Clamps a coordinate to 0..limit - 1.
@@ -79,23 +72,20 @@ int16_t clamp_to(int16_t value, int limit) {
 
 }  // namespace
 
-// The machine starts in its text mode: blank planes and the 8-colour palette.
-emulated_screen screen{{}, text_palette};
-
-int16_t set_display_mode(int16_t mode) {
+int16_t set_display_mode(machine& m, int16_t mode) {
     if (mode == graphics_mode_640x400x16) {
-        reset_screen(mode, true, graphics_palette);
+        reset_screen(m, mode, true, graphics_palette);
         return text_rows;
     }
     if (mode == start_up_text_mode) {
-        reset_screen(mode, false, text_palette);
+        reset_screen(m, mode, false, text_palette);
         return text_rows;
     }
     return 0;
 }
 
-void get_display_config(display_config& config) {
-    const bool graphics = screen.mode == graphics_mode_640x400x16;
+void get_display_config(const machine& m, display_config& config) {
+    const bool graphics = m.screen.mode == graphics_mode_640x400x16;
     const uint16_t* segments = graphics ? plane_segments : text_segments;
     config.width_px = screen_width_px;
     config.height_px = screen_height_px;
@@ -104,42 +94,42 @@ void get_display_config(display_config& config) {
     config.colours = graphics ? 16 : 8;
     config.bits_per_pixel = graphics ? 4 : 3;
     config.pages = 1;
-    config.mode = screen.mode;
+    config.mode = m.screen.mode;
     for (int i = 0; i < 3; ++i) config.hardware[i] = static_cast<int16_t>(segments[i]);
 }
 
-void set_viewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void set_viewport(machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int16_t ax = clamp_to(x1, screen_width_px);
     const int16_t bx = clamp_to(x2, screen_width_px);
     const int16_t ay = clamp_to(y1, screen_height_px);
     const int16_t by = clamp_to(y2, screen_height_px);
-    screen.viewport = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    m.screen.viewport = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 
-void set_text_position(int16_t row, int16_t column) {
-    screen.text_row = row;
-    screen.text_column = column;
+void set_text_position(machine& m, int16_t row, int16_t column) {
+    m.screen.text_row = row;
+    m.screen.text_column = column;
 }
 
-void move_graphics_position(int16_t x, int16_t y) {
-    screen.graphics_x = x;
-    screen.graphics_y = y;
+void move_graphics_position(machine& m, int16_t x, int16_t y) {
+    m.screen.graphics_x = x;
+    m.screen.graphics_y = y;
 }
 
-uint8_t pixel_colour(int x, int y) {
+uint8_t pixel_colour(const machine& m, int x, int y) {
     if (x < 0 || x >= screen_width_px || y < 0 || y >= screen_height_px) return 0;
     const auto byte = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
     const auto bit = static_cast<unsigned>(7 - x % 8);
     unsigned colour = 0;
     for (std::size_t k = 0; k < plane_count; ++k)
-        colour |= ((unsigned{screen.planes[k][byte]} >> bit) & 1u) << static_cast<unsigned>(k);
+        colour |= ((unsigned{m.screen.planes[k][byte]} >> bit) & 1u) << static_cast<unsigned>(k);
     return static_cast<uint8_t>(colour);
 }
 
-std::array<rgb8, colour_count> palette_rgb8() {
+std::array<rgb8, colour_count> palette_rgb8(const machine& m) {
     std::array<rgb8, colour_count> out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const palette_entry& e = screen.palette[i];
+        const palette_entry& e = m.screen.palette[i];
         out[i] = {static_cast<uint8_t>(e.red * 17), static_cast<uint8_t>(e.green * 17),
                   static_cast<uint8_t>(e.blue * 17)};
     }

@@ -35,9 +35,31 @@ struct viewport_rect {
 
 using plane_bits = std::array<uint8_t, plane_size_bytes>;
 
+// The start-up text mode has eight colours; the planes' fourth bit does not exist there, so
+// entries 8-15 repeat 0-7.
+inline constexpr std::array<palette_entry, colour_count> text_palette{{
+    {0, 0, 0},
+    {0, 0, 15},
+    {0, 15, 0},
+    {0, 15, 15},
+    {15, 0, 0},
+    {15, 0, 15},
+    {15, 15, 0},
+    {15, 15, 15},
+    {0, 0, 0},
+    {0, 0, 15},
+    {0, 15, 0},
+    {0, 15, 15},
+    {15, 0, 0},
+    {15, 0, 15},
+    {15, 15, 0},
+    {15, 15, 15},
+}};
+
+// The screen as the machine starts: text mode, blank planes and the 8-colour palette.
 struct emulated_screen {
     std::array<plane_bits, plane_count> planes{};
-    std::array<palette_entry, colour_count> palette{};
+    std::array<palette_entry, colour_count> palette = text_palette;
     int16_t mode = start_up_text_mode;
     bool graphics_visible = false;
     viewport_rect viewport{0, 0, screen_width_px - 1, screen_height_px - 1};
@@ -51,8 +73,7 @@ struct emulated_screen {
     int16_t graphics_y = 0;
 };
 
-// The one screen of the machine.
-extern emulated_screen screen;
+struct machine;
 
 // The display configuration record: eleven words, as the machine's service fills them. The page
 // reads only the first two (width and height); the rest are filled for the record's sake and
@@ -74,23 +95,23 @@ struct display_config {
 // console and returns 25 (text rows). -1: back to the start-up text mode (graphics off, both
 // layers cleared, the 8-colour palette), the same two sequences, returns 25. Any other mode
 // changes nothing and returns 0.
-int16_t set_display_mode(int16_t mode);
+int16_t set_display_mode(machine& m, int16_t mode);
 
 // Fills all eleven words for the current mode.
-void get_display_config(display_config& config);
+void get_display_config(const machine& m, display_config& config);
 
 // Sets the clip rectangle and moves the drawing origin to (x1, y1). Corners are clamped to the
 // screen and put in order, so the viewport always lies on the screen.
-void set_viewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void set_viewport(machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 // 1-based text cell; its top-left pixel is (8 * (column - 1), 16 * (row - 1)).
-void set_text_position(int16_t row, int16_t column);
+void set_text_position(machine& m, int16_t row, int16_t column);
 
 // Sets the current graphics position; nothing else reads it.
-void move_graphics_position(int16_t x, int16_t y);
+void move_graphics_position(machine& m, int16_t x, int16_t y);
 
 // The colour number (0-15) of one screen pixel, gathered from the four planes.
-uint8_t pixel_colour(int x, int y);
+uint8_t pixel_colour(const machine& m, int x, int y);
 
 // The palette as 8-bit red, green and blue (level * 17), the form a display back end shows.
 struct rgb8 {
@@ -98,6 +119,6 @@ struct rgb8 {
     uint8_t green;
     uint8_t blue;
 };
-std::array<rgb8, colour_count> palette_rgb8();
+std::array<rgb8, colour_count> palette_rgb8(const machine& m);
 
 }  // namespace selk

@@ -1,29 +1,28 @@
-// Today's date from the system clock in local time, or from a source a test installs.
+// Today's date from the system clock in local time, or from the machine's date source.
 
 #include "platform/system_date.h"
 
 #include <ctime>
 
+#include "platform/machine.h"
+
 namespace selk {
 
 namespace {
-
-date_source current_source = nullptr;
 
 // The local date now; 1970-01-01 if the clock cannot be read.
 system_date clock_date() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr)
-        return {1970, 1, 1};
+    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return {1970, 1, 1};
     return {static_cast<int16_t>(local.tm_year + 1900), static_cast<int16_t>(local.tm_mon + 1),
             static_cast<int16_t>(local.tm_mday)};
 }
 
 }  // namespace
 
-system_date get_system_date() { return current_source != nullptr ? current_source() : clock_date(); }
+system_date get_system_date(const machine& m) { return m.date != nullptr ? m.date() : clock_date(); }
 
-void set_date_source(date_source source) { current_source = source; }
+void set_date_source(machine& m, date_source source) { m.date = source; }
 
 }  // namespace selk

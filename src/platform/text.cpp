@@ -12,6 +12,7 @@
 #include <span>
 
 #include "platform/font_rom.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/shift_jis.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int cell_width_px = 8;
 constexpr int cell_height_px = 16;
-
 
 // The JIS X 0208 code of a Shift-JIS pair. An invalid trail byte gives 0, and a lead byte beyond
 // the JIS rows a code whose bytes lie outside 21h-7Eh; the font has no pattern for either.
@@ -54,7 +54,8 @@ int16_t advance(int16_t value, int by) {
 // Draws a pattern of `width_bytes` bytes per row and 16 rows with its top-left pixel at
 // (x_px, y_px), x a multiple of 8: set bits take the text colour in all four planes, clear bits
 // leave the screen as it is. Bytes off the screen are skipped.
-void draw_pattern(int x_px, int y_px, std::span<const uint8_t> rows, int width_bytes) {
+void draw_pattern(emulated_screen& screen, int x_px, int y_px, std::span<const uint8_t> rows,
+                  int width_bytes) {
     const unsigned colour = screen.text_colour;
     const int first_byte = x_px / cell_width_px;
     for (int r = 0; r < cell_height_px; ++r) {
@@ -69,19 +70,20 @@ void draw_pattern(int x_px, int y_px, std::span<const uint8_t> rows, int width_b
             for (std::size_t k = 0; k < plane_count; ++k) {
                 uint8_t& target = screen.planes[k][at];
                 target = ((colour >> k) & 1u) != 0 ? static_cast<uint8_t>(target | ink)
-                                                    : static_cast<uint8_t>(target & ~ink);
+                                                   : static_cast<uint8_t>(target & ~ink);
             }
         }
     }
 }
 
 // The top-left pixel of the current text cell.
-int cell_x_px() { return cell_width_px * (screen.text_column - 1); }
-int cell_y_px() { return cell_height_px * (screen.text_row - 1); }
+int cell_x_px(const emulated_screen& screen) { return cell_width_px * (screen.text_column - 1); }
+int cell_y_px(const emulated_screen& screen) { return cell_height_px * (screen.text_row - 1); }
 
 }  // namespace
 
-void write_text(std::string_view text) {
+void write_text(machine& m, std::string_view text) {
+    emulated_screen& screen = m.screen;
     std::size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
         const auto byte = static_cast<uint8_t>(text[i]);
@@ -96,10 +98,10 @@ void write_text(std::string_view text) {
             const auto trail = static_cast<uint8_t>(text[i]);
             ++i;
             const std::span<const uint8_t> rows = jis_pattern(shift_jis_to_jis(byte, trail));
-            if (!rows.empty()) draw_pattern(cell_x_px(), cell_y_px(), rows, 2);
+            if (!rows.empty()) draw_pattern(screen, cell_x_px(screen), cell_y_px(screen), rows, 2);
             screen.text_column = advance(screen.text_column, 2);
         } else {
-            draw_pattern(cell_x_px(), cell_y_px(), half_width_pattern(byte), 1);
+            draw_pattern(screen, cell_x_px(screen), cell_y_px(screen), half_width_pattern(byte), 1);
             screen.text_column = advance(screen.text_column, 1);
         }
     }

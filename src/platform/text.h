@@ -5,6 +5,8 @@
 
 namespace selk {
 
+struct machine;
+
 // Draws text at the text position and advances it. The text ends at its first NUL byte or at the
 // end of the view. A byte 81h-9Fh or E0h-FCh takes the next byte with it and the pair draws its
 // 16 x 16 JIS X 0208 pattern over two columns; a lead byte with nothing after it draws nothing.
@@ -14,6 +16,6 @@ namespace selk {
 // position keeps counting (stopping at the int16 limits) and pixels off the screen are not drawn.
 // A pair that is no JIS X 0208 character, or one the font lacks, draws nothing but still takes
 // its two columns.
-void write_text(std::string_view text);
+void write_text(machine& m, std::string_view text);
 
 }  // namespace selk

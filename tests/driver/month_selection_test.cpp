@@ -1,12 +1,13 @@
 #include "driver/month_selection.h"
 
-#include "platform/system_date.h"
-#include "support/month_arguments.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/system_date.h"
+#include "support/month_arguments.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -15,14 +16,14 @@ system_date fixed_today() { return test::month_arguments_today; }
 
 class MonthSelection : public ::testing::Test {
 protected:
-    void SetUp() override { set_date_source(fixed_today); }
-    void TearDown() override { set_date_source(nullptr); }
+    void SetUp() override { set_date_source(test::vm(), fixed_today); }
+    void TearDown() override { set_date_source(test::vm(), nullptr); }
 
     static void choose(const std::vector<std::string>& arguments) {
         std::vector<std::string_view> views{"selk"};
         for (const auto& a : arguments) views.emplace_back(a);
-        choose_month(views);
-        calendar_year = apply_year_window(calendar_year);
+        choose_month(test::vm(), views);
+        test::vm().calendar_year = apply_year_window(test::vm().calendar_year);
     }
 };
 
@@ -32,14 +33,14 @@ TEST_F(MonthSelection, CommandLinesGiveTheirMonths) {
         for (const auto& a : c.arguments) line += "'" + a + "' ";
         SCOPED_TRACE(line);
         choose(c.arguments);
-        EXPECT_EQ(calendar_year, c.year);
-        EXPECT_EQ(calendar_month, c.month);
+        EXPECT_EQ(test::vm().calendar_year, c.year);
+        EXPECT_EQ(test::vm().calendar_month, c.month);
     }
 }
 
 TEST(YearWindow, MapsEveryRangeOfYears) {
     const std::vector<std::pair<int16_t, int16_t>> cases{
-        {0, 2000},    {49, 2049},  {50, 1950},  {99, 1999},     {100, 200},    {1949, 2049},
+        {0, 2000},    {49, 2049},   {50, 1950}, {99, 1999},  {100, 200},     {1949, 2049},
         {1950, 1950}, {2026, 2026}, {-1, 1999}, {-93, 1907}, {32767, 32767}, {-32768, -30768},
     };
     for (const auto& [before, after] : cases) EXPECT_EQ(apply_year_window(before), after) << before;
@@ -47,10 +48,20 @@ TEST(YearWindow, MapsEveryRangeOfYears) {
 
 TEST(ParseNumber, ReadsDigitsAndSignAndIgnoresTheRest) {
     const std::vector<std::pair<std::string, int32_t>> cases{
-        {"9305", 9305},       {"93.05", 9305},        {"93/05", 9305},  {"9305abc", 9305},
-        {"93-05", -9305},     {"9-305", -9305},       {"9305-", -9305}, {"--9305", -9305},
-        {"", 0},              {"abc", 0},             {"2147483647", 2147483647},
-        {"2147483648", INT32_MIN}, {"4294967295", -1}, {"-2147483648", INT32_MIN},
+        {"9305", 9305},
+        {"93.05", 9305},
+        {"93/05", 9305},
+        {"9305abc", 9305},
+        {"93-05", -9305},
+        {"9-305", -9305},
+        {"9305-", -9305},
+        {"--9305", -9305},
+        {"", 0},
+        {"abc", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", INT32_MIN},
+        {"4294967295", -1},
+        {"-2147483648", INT32_MIN},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parse_number(text), value) << text;
 }

@@ -12,6 +12,7 @@
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {

@@ -12,6 +12,7 @@
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -32,8 +33,8 @@ test::captured_screen draw_page(const page_record& settings) {
 
 test::captured_screen draw_month(int16_t year, int16_t month) {
     page_record page{};
-    page.calendar_year = year;
-    page.calendar_month = month;
+    test::vm().calendar_year = year;
+    test::vm().calendar_month = month;
     return draw_page(page);
 }
 
@@ -136,8 +137,8 @@ TEST_F(Poster, TheEveningSkyOptionsReachThePage) {
         std::string error;
         ASSERT_TRUE(test::read_indexed_png(path("page.png"), image, error)) << error;
         page_record page{};
-        page.calendar_year = 1993;
-        page.calendar_month = 5;
+        test::vm().calendar_year = 1993;
+        test::vm().calendar_month = 5;
         page.southern_sky = c.southern_sky;
         page.local_evening = c.evening;
         expect_tile(image, 0, 0, draw_page(page), "the page of May 1993");

@@ -1,23 +1,24 @@
 // The program as a user runs it: its output, its exit status, the PNG it writes.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "driver/month_selection.h"
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
 #include "support/month_arguments.h"
 #include "support/png_image.h"
-#include "support/screen_png.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
-
-#include <gtest/gtest.h>
-
-#include <dirent.h>
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <string>
-#include <vector>
+#include "support/screen_png.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -35,16 +36,14 @@ const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin
 class Program : public test::scratch_directory_test {};
 
 // The screen the page shows, drawn in this process and caught at the key wait.
-test::captured_screen reference_page(int16_t year, int16_t month) {
-    return test::capture_page(year, month);
-}
+test::captured_screen reference_page(int16_t year, int16_t month) { return test::capture_page(year, month); }
 
 void expect_png_is_page(const std::string& file, int16_t year, int16_t month) {
     test::indexed_image image;
     std::string error;
     ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
-    set_display_mode(graphics_mode_640x400x16);
-    test::expect_screen_png_format(image, palette_rgb8());
+    set_display_mode(test::vm(), graphics_mode_640x400x16);
+    test::expect_screen_png_format(image, palette_rgb8(test::vm()));
     EXPECT_EQ(image.palette[7], (std::array<uint8_t, 3>{255, 255, 255}));
     EXPECT_EQ(image.palette[0], (std::array<uint8_t, 3>{0, 0, 0}));
 
@@ -101,7 +100,8 @@ TEST_F(Program, WritesThePageOfEachMonthToAPng) {
 TEST_F(Program, SameMonthGivesTheSameBytesAndTodayIsTheDefault) {
     const child_result first = run_child(program, {"--output=" + path("a.png"), "9305"});
     const child_result second = run_child(program, {"--output", path("b.png"), "9305"});
-    const child_result today = run_child(test_driver, {"--date=1993-05-20", "--", "--output=" + path("c.png")});
+    const child_result today =
+        run_child(test_driver, {"--date=1993-05-20", "--", "--output=" + path("c.png")});
     ASSERT_EQ(first.exit_status + second.exit_status + today.exit_status, 0);
     const auto bytes = test::read_file(path("a.png"));
     EXPECT_FALSE(bytes.empty());

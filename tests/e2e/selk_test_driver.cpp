@@ -1,18 +1,18 @@
 // The program with test seams: selk_test_driver [--date=YYYY-MM-DD] [--refuse-allocation=N] --
 // [selk arguments...]. The seams fix the system date and make the N-th allocation (from 0) refuse.
-#include "driver/entry.h"
-#include "platform/memory.h"
-#include "platform/system_date.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "driver/entry.h"
+#include "platform/machine.h"
+
 namespace {
 
 selk::system_date fixed_date{};
 int refused_allocation = -1;
+selk::machine_desc seams{};
 
 }  // namespace
 
@@ -24,15 +24,15 @@ int main(int argc, char** argv) {
             int year = 0, month = 0, day = 0;
             if (std::sscanf(argv[i] + 7, "%d-%d-%d", &year, &month, &day) != 3) return 99;
             fixed_date = {static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
-            selk::set_date_source([] { return fixed_date; });
+            seams.date = [] { return fixed_date; };
         } else if (seam.starts_with("--refuse-allocation=")) {
             refused_allocation = std::atoi(argv[i] + 20);
-            selk::set_allocation_gate([](int ordinal) { return ordinal != refused_allocation; });
+            seams.gate = [](int ordinal) { return ordinal != refused_allocation; };
         } else {
             return 99;
         }
     }
     std::vector<const char*> arguments{argv[0]};
     for (++i; i < argc; ++i) arguments.push_back(argv[i]);
-    return selk::selk_main(static_cast<int>(arguments.size()), arguments.data());
+    return selk::selk_main(static_cast<int>(arguments.size()), arguments.data(), seams);
 }

@@ -3,6 +3,17 @@
 #include "driver/display_table.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The machine the inputs are tried on (its planes are too large for the stack).
+selk::machine& fuzz_machine() {
+    static selk::machine m;
+    return m;
+}
+
+}  // namespace
 
 #include <algorithm>
 #include <cstdint>
@@ -55,15 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!options.arguments.empty() && options.arguments.front() == "selk");
     const bool options_ended = std::find(texts.begin() + 1, texts.end(), "--") != texts.end();
     if (!options_ended)
-        for (size_t i = 1; i < options.arguments.size(); ++i) check(!starts_with_option(options.arguments[i]));
+        for (size_t i = 1; i < options.arguments.size(); ++i)
+            check(!starts_with_option(options.arguments[i]));
     check(options.arguments.size() <= texts.size());
 
-    selk::choose_month(options.arguments);
-    check(selk::calendar_month >= -99 && selk::calendar_month <= 99);
-    const int16_t before = selk::calendar_year;
-    selk::calendar_year = selk::apply_year_window(before);
+    selk::choose_month(fuzz_machine(), options.arguments);
+    check(fuzz_machine().calendar_month >= -99 && fuzz_machine().calendar_month <= 99);
+    const int16_t before = fuzz_machine().calendar_year;
+    fuzz_machine().calendar_year = selk::apply_year_window(before);
     // The window adds 1900 to 50-99, 2000 below 50, 100 to 100-1949, and never wraps.
-    const int added = selk::calendar_year - before;
+    const int added = fuzz_machine().calendar_year - before;
     const int expected = before >= 1950 ? 0 : before >= 100 ? 100 : before >= 50 ? 1900 : 2000;
     check(added == expected);
     return 0;

@@ -5,7 +5,18 @@
 // Otherwise nothing changes.
 #include "fuzz_input.h"
 #include "platform/image.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
+
+namespace {
+
+// The machine the inputs are tried on (its planes are too large for the stack).
+selk::machine& fuzz_machine() {
+    static selk::machine m;
+    return m;
+}
+
+}  // namespace
 
 #include <array>
 #include <cstdint>
@@ -26,11 +37,16 @@ unsigned screen_bit(const selk::plane_bits& plane, int x, int y) {
 
 unsigned combined(unsigned old_bit, unsigned source_bit, int action) {
     switch (action) {
-        case 0: return old_bit | source_bit;
-        case 1: return old_bit & source_bit;
-        case 2: return source_bit ^ 1u;
-        case 3: return source_bit;
-        default: return old_bit ^ source_bit;
+        case 0:
+            return old_bit | source_bit;
+        case 1:
+            return old_bit & source_bit;
+        case 2:
+            return source_bit ^ 1u;
+        case 3:
+            return source_bit;
+        default:
+            return old_bit ^ source_bit;
     }
 }
 
@@ -45,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto fill = input.take<std::array<uint8_t, selk::plane_count>>();
     const std::span<const uint8_t> block = input.rest();
 
-    for (std::size_t k = 0; k < selk::plane_count; ++k) selk::screen.planes[k].fill(fill[k]);
-    selk::set_viewport(x1, y1, x2, y2);
-    const selk::viewport_rect view = selk::screen.viewport;
-    const auto before = selk::screen.planes;
+    for (std::size_t k = 0; k < selk::plane_count; ++k) fuzz_machine().screen.planes[k].fill(fill[k]);
+    selk::set_viewport(fuzz_machine(), x1, y1, x2, y2);
+    const selk::viewport_rect view = fuzz_machine().screen.viewport;
+    const auto before = fuzz_machine().screen.planes;
 
     // The header words and what they claim, in 64-bit so that nothing wraps.
     const long width = block.size() >= 2 ? static_cast<int16_t>(block[0] | block[1] << 8) : 0;
@@ -57,21 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const long needed = 4 + height * 4 * row_bytes;
     const long left = view.x1 + x, top = view.y1 + y;
     const long right = left + width - 1, bottom = top + height - 1;
-    const bool drawable = action >= 0 && action <= 4 && block.size() >= 4 && width >= 1 &&
-                          width <= 16384 && height >= 1 && static_cast<long>(block.size()) >= needed &&
-                          left >= view.x1 && top >= view.y1 && right <= view.x2 && bottom <= view.y2;
+    const bool drawable = action >= 0 && action <= 4 && block.size() >= 4 && width >= 1 && width <= 16384 &&
+                          height >= 1 && static_cast<long>(block.size()) >= needed && left >= view.x1 &&
+                          top >= view.y1 && right <= view.x2 && bottom <= view.y2;
 
-    const bool drawn = selk::put_image(x, y, block, static_cast<selk::image_action>(action));
+    const bool drawn = selk::put_image(fuzz_machine(), x, y, block, static_cast<selk::image_action>(action));
     check(drawn == drawable);
     if (!drawn) {
-        check(selk::screen.planes == before);
+        check(fuzz_machine().screen.planes == before);
         return 0;
     }
     // Rows and bytes clear of the rectangle compare whole; the bytes it touches pixel by pixel.
     const long first_byte = left / 8, last_byte = right / 8;
     for (int k = 0; k < selk::plane_count; ++k) {
         const auto& old_plane = before[static_cast<std::size_t>(k)];
-        const auto& new_plane = selk::screen.planes[static_cast<std::size_t>(k)];
+        const auto& new_plane = fuzz_machine().screen.planes[static_cast<std::size_t>(k)];
         for (int py = 0; py < selk::screen_height_px; ++py) {
             const bool row_inside = py >= top && py <= bottom;
             for (int b = 0; b < selk::plane_stride_bytes; ++b) {

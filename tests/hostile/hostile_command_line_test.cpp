@@ -1,19 +1,19 @@
 // Hostile command lines given to the real program: huge, strange or numerous arguments still
 // show their month; unusable option values end with a message, status 2 and no file at all.
-#include "support/child_process.h"
-#include "support/option_errors.h"
-#include "support/png_image.h"
-#include "support/screen_png.h"
-#include "support/scratch_directory.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/option_errors.h"
+#include "support/png_image.h"
+#include "support/scratch_directory.h"
+#include "support/screen_png.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -45,8 +45,8 @@ void expect_page_png(const std::vector<uint8_t>& bytes) {
     test::indexed_image image;
     std::string error;
     ASSERT_TRUE(test::decode_indexed_png(bytes, image, error)) << error;
-    set_display_mode(graphics_mode_640x400x16);
-    test::expect_screen_png_format(image, palette_rgb8());
+    set_display_mode(test::vm(), graphics_mode_640x400x16);
+    test::expect_screen_png_format(image, palette_rgb8(test::vm()));
 }
 
 std::string high_bytes() {
@@ -64,7 +64,8 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
 
     const std::string zeros_then_month = std::string(longest_argument - 4, '0') + "9305";
     std::vector<std::string> one_mebibyte;  // eight longest arguments of digits, May 1993 last
-    for (int i = 0; i < 7; ++i) one_mebibyte.push_back(std::string(longest_argument, static_cast<char>('1' + i)));
+    for (int i = 0; i < 7; ++i)
+        one_mebibyte.push_back(std::string(longest_argument, static_cast<char>('1' + i)));
     one_mebibyte.push_back(zeros_then_month);
 
     std::vector<std::string> each_high_byte;
@@ -84,7 +85,13 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
         {"1 MiB of digits in eight arguments", one_mebibyte, true},
         {"a longest argument of nines, wrapping", {std::string(longest_argument, '9')}, false},
         {"bytes 80h-FFh in one argument", {high_bytes()}, false},
-        {"bytes 80h-FFh each alone, then the month", [&] { auto a = each_high_byte; a.push_back("9305"); return a; }(), true},
+        {"bytes 80h-FFh each alone, then the month",
+         [&] {
+             auto a = each_high_byte;
+             a.push_back("9305");
+             return a;
+         }(),
+         true},
         {"the month with bytes 80h-FFh after it", {"9305" + high_bytes()}, true},
         {"the month, then bytes 80h-FFh", {"9305", high_bytes()}, true},
         {"10,000 arguments", ten_thousand, true},

@@ -1,17 +1,18 @@
 #include "picture/calendar_page.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
 #include "picture/page_record.h"
 #include "platform/font_rom.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "support/screen_capture.h"
-
-#include <gtest/gtest.h>
-
-#include <array>
-#include <string>
-#include <vector>
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -60,7 +61,7 @@ TEST(CalendarPage, PlacesExactlyTheCellsOfTheMonth) {
         const captured_screen page = draw_page(c.year, c.month, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(page.key_waits, 1);
-        EXPECT_EQ(screen.mode, start_up_text_mode);
+        EXPECT_EQ(test::vm().screen.mode, start_up_text_mode);
 
         std::array<std::array<int, 7>, 6> day_in_slot{};
         for (int day = 1; day <= c.length; ++day) {
@@ -98,15 +99,17 @@ TEST(CalendarPage, PlacesExactlyTheCellsOfTheMonth) {
             }
 
         // The heading and the weekday row are the texts drawn at rows 1 and 2.
-        set_display_mode(graphics_mode_640x400x16);
-        set_text_position(1, 30);
-        write_text(c.heading);
-        set_text_position(2, 7);
-        write_text("\x93\xFA\x97\x6A      \x8C\x8E\x97\x6A      \x89\xCE\x97\x6A      \x90\x85\x97\x6A"
+        set_display_mode(test::vm(), graphics_mode_640x400x16);
+        set_text_position(test::vm(), 1, 30);
+        write_text(test::vm(), c.heading);
+        set_text_position(test::vm(), 2, 7);
+        write_text(test::vm(),
+                   "\x93\xFA\x97\x6A      \x8C\x8E\x97\x6A      \x89\xCE\x97\x6A      \x90\x85\x97\x6A"
                    "      \x96\xD8\x97\x6A      \x8B\xE0\x97\x6A      \x93\x79\x97\x6A");
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < screen_width_px; ++x)
-                ASSERT_EQ(page.colour(x, y), pixel_colour(x, y)) << "text pixel " << x << "," << y;
+                ASSERT_EQ(page.colour(x, y), pixel_colour(test::vm(), x, y))
+                    << "text pixel " << x << "," << y;
     }
 }
 
@@ -114,14 +117,14 @@ TEST(CalendarPage, RefusedWorkAreaReturnsOneWithTheTextScreenBack) {
     static int refused;
     for (refused = 0; refused < 3; ++refused) {
         SCOPED_TRACE(refused);
-        reset_allocation_count();
-        set_allocation_gate([](int ordinal) { return ordinal != refused; });
+        reset_allocation_count(test::vm());
+        set_allocation_gate(test::vm(), [](int ordinal) { return ordinal != refused; });
         int status = -1;
         const captured_screen page = draw_page(1993, 5, status);
-        set_allocation_gate(nullptr);
+        set_allocation_gate(test::vm(), nullptr);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(page.key_waits, 0);
-        EXPECT_EQ(screen.mode, start_up_text_mode);
+        EXPECT_EQ(test::vm().screen.mode, start_up_text_mode);
     }
 }
 

@@ -1,5 +1,11 @@
 #include "picture/day_cell.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
 #include "ephemeris/phase_shape.h"
 #include "picture/calendar_page.h"
 #include "picture/digit_glyphs.h"
@@ -7,12 +13,7 @@
 #include "picture/page_record.h"
 #include "platform/font_rom.h"
 #include "platform/screen.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <set>
-#include <vector>
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -27,7 +28,7 @@ class DayCell : public ::testing::Test {
 protected:
     static inline page_record page{};
 
-    void SetUp() override { ASSERT_TRUE(prepare_page(page)); }
+    void SetUp() override { ASSERT_TRUE(prepare_page(test::vm(), page)); }
 
     uint8_t cell_byte(int offset) const { return page.cell_image_buffer[static_cast<size_t>(offset)]; }
     float radius(int row) const { return page.radius_table[row]; }
@@ -69,7 +70,7 @@ TEST_F(DayCell, TextureStaysInsideTheDisc) {
 }
 
 TEST_F(DayCell, NewMoonShowsOnlyTheOutline) {
-    draw_day_cell(page, 32, 36, 1, new_moon);
+    draw_day_cell(test::vm(), page, 32, 36, 1, new_moon);
     for (int i = 0; i < moon_size; ++i) {
         const std::set<int> outline{28 - limb(i), 28 + limb(i)};
         EXPECT_EQ(lit_moon_columns(i), outline) << "row " << i;
@@ -79,7 +80,7 @@ TEST_F(DayCell, NewMoonShowsOnlyTheOutline) {
 }
 
 TEST_F(DayCell, FullMoonIsTheTextureWithBothLimbsLit) {
-    draw_day_cell(page, 32, 36, 1, full_moon);
+    draw_day_cell(test::vm(), page, 32, 36, 1, full_moon);
     for (int i = 0; i < moon_size; ++i) {
         std::set<int> expected{28 - limb(i), 28 + limb(i)};
         for (int u = 0; u < moon_size; ++u)
@@ -91,7 +92,7 @@ TEST_F(DayCell, FullMoonIsTheTextureWithBothLimbsLit) {
 }
 
 TEST_F(DayCell, WaxingAtSixtyDegreesCutsRowElevenAtColumnThirtyNine) {
-    draw_day_cell(page, 32, 36, 1, waxing_60);
+    draw_day_cell(test::vm(), page, 32, 36, 1, waxing_60);
     for (int u = 6; u <= 38; ++u) EXPECT_FALSE(moon_bit(11, u)) << u;
     EXPECT_TRUE(moon_bit(11, 39));
     for (int u = 40; u <= 49; ++u) EXPECT_EQ(moon_bit(11, u), texture_bit(11, u)) << u;
@@ -99,7 +100,7 @@ TEST_F(DayCell, WaxingAtSixtyDegreesCutsRowElevenAtColumnThirtyNine) {
 }
 
 TEST_F(DayCell, FirstQuarterPutsTheTerminatorOnTheCentreColumn) {
-    draw_day_cell(page, 32, 36, 1, phase_shape_for_elongation(90.0));
+    draw_day_cell(test::vm(), page, 32, 36, 1, phase_shape_for_elongation(90.0));
     for (int i = 1; i < moon_size - 1; ++i) {
         for (int u = 28 - limb(i); u < 28; ++u) EXPECT_FALSE(moon_bit(i, u)) << i << "," << u;
         EXPECT_TRUE(moon_bit(i, 28)) << i;
@@ -111,9 +112,10 @@ TEST_F(DayCell, FirstQuarterPutsTheTerminatorOnTheCentreColumn) {
 TEST_F(DayCell, HeaderAndPlanesWithThreeAndFourFilledPlanes) {
     for (int fill : {3, 4}) {
         page.plane_fill_count = static_cast<int16_t>(fill);
-        draw_day_cell(page, 112, 96, 31, full_moon);
+        draw_day_cell(test::vm(), page, 112, 96, 31, full_moon);
         SCOPED_TRACE(fill);
-        EXPECT_EQ(std::vector<uint8_t>(page.cell_image_buffer, page.cell_image_buffer + 4), (std::vector<uint8_t>{0x48, 0x00, 0x38, 0x00}));
+        EXPECT_EQ(std::vector<uint8_t>(page.cell_image_buffer, page.cell_image_buffer + 4),
+                  (std::vector<uint8_t>{0x48, 0x00, 0x38, 0x00}));
         std::set<int> colours;
         for (int i = 0; i < moon_size; ++i) {
             for (int byte = 0; byte < 9; ++byte) {
@@ -121,7 +123,7 @@ TEST_F(DayCell, HeaderAndPlanesWithThreeAndFourFilledPlanes) {
                 EXPECT_EQ(byte_at(i, 2, byte), byte_at(i, 0, byte));
                 EXPECT_EQ(byte_at(i, 3, byte), fill == 4 ? byte_at(i, 0, byte) : 0);
             }
-            for (int x = 0; x < cell_width; ++x) colours.insert(pixel_colour(112 + x, 96 + i));
+            for (int x = 0; x < cell_width; ++x) colours.insert(pixel_colour(test::vm(), 112 + x, 96 + i));
         }
         EXPECT_EQ(colours, (fill == 4 ? std::set<int>{0, 15} : std::set<int>{0, 7}));
         // The screen holds the block exactly.
@@ -129,7 +131,7 @@ TEST_F(DayCell, HeaderAndPlanesWithThreeAndFourFilledPlanes) {
             for (int x = 0; x < cell_width; ++x) {
                 int colour = 0;
                 for (int p = 0; p < 4; ++p) colour |= image_bit(i, p, x) << p;
-                ASSERT_EQ(pixel_colour(112 + x, 96 + i), colour) << "pixel " << x << "," << i;
+                ASSERT_EQ(pixel_colour(test::vm(), 112 + x, 96 + i), colour) << "pixel " << x << "," << i;
             }
     }
 }
@@ -140,12 +142,13 @@ TEST_F(DayCell, DigitsOfARunFromTheFirstDay) {
         for (int i = 0; i < moon_size; ++i)
             for (int p = 0; p < 4; ++p) {
                 const bool glyph_row_shown = i >= 1 && i <= 13 && p < 3;
-                EXPECT_EQ(byte_at(i, p, 0), glyph_row_shown && tens >= 0 ? glyph_row(tens, i) : 0) << i << "/" << p;
+                EXPECT_EQ(byte_at(i, p, 0), glyph_row_shown && tens >= 0 ? glyph_row(tens, i) : 0)
+                    << i << "/" << p;
                 EXPECT_EQ(byte_at(i, p, 1), glyph_row_shown ? glyph_row(units, i) : 0) << i << "/" << p;
             }
     };
     for (int16_t day = 1; day <= 31; ++day) {
-        draw_day_cell(page, 32, 36, day, new_moon);
+        draw_day_cell(test::vm(), page, 32, 36, day, new_moon);
         if (day <= 9) check_digits(day, -1, day);
         if (day == 10) check_digits(day, 1, 0);
         if (day == 31) check_digits(day, 3, 1);

@@ -16,6 +16,7 @@
 #include "picture/page_record.h"
 #include "platform/screen.h"
 #include "support/screen_capture.h"
+#include "support/test_machine.h"
 #include "support/zone_fixture.h"
 
 namespace selk {
@@ -27,8 +28,8 @@ class LocalEveningPage : public test::zone_test {
 protected:
     static captured_screen capture(int16_t year, int16_t month, std::optional<clock_time> at) {
         page_record page{};
-        page.calendar_year = year;
-        page.calendar_month = month;
+        test::vm().calendar_year = year;
+        test::vm().calendar_month = month;
         page.local_evening = at;
         int status = -1;
         captured_screen screen_at_wait = test::capture_page(page, &status);
@@ -56,21 +57,21 @@ std::string first_difference(const captured_screen& expected, const captured_scr
 captured_screen cells_at(int16_t year, int16_t month, ut_time_of_day (*instant)(int day, const void*),
                          const void* context) {
     page_record page{};
-    EXPECT_TRUE(prepare_page(page));
+    EXPECT_TRUE(prepare_page(test::vm(), page));
     int16_t column = first_weekday(year, month);
     int16_t row = 0;
     for (int16_t day = 1; day <= month_length(year, month); ++day) {
         const ut_time_of_day ut = instant(day, context);
         phase_shape shape{};
         compute_phase_shape(year, month, day, ut.hour, ut.minute, ut.second, shape);
-        draw_day_cell(page, cell_x(column), cell_y(page, row), day, shape);
+        draw_day_cell(test::vm(), page, cell_x(column), cell_y(page, row), day, shape);
         if (++column == 7) {
             column = 0;
             ++row;
         }
     }
     captured_screen cells;
-    cells.planes = screen.planes;
+    cells.planes = test::vm().screen.planes;
     return cells;
 }
 

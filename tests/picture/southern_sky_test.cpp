@@ -11,6 +11,7 @@
 #include "picture/page_record.h"
 #include "platform/screen.h"
 #include "support/screen_capture.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -63,8 +64,8 @@ TEST(SouthernSky, EveryMoonSquareOfThePageTurnedHalfATurn) {
     for (const month_case& c : month_cases) {
         SCOPED_TRACE(c.argument);
         page_record settings{};
-        settings.calendar_year = c.year;
-        settings.calendar_month = c.month;
+        test::vm().calendar_year = c.year;
+        test::vm().calendar_month = c.month;
         const screen_colours ordinary = colours_of(capture(settings));
         settings.southern_sky = true;
         const screen_colours south = colours_of(capture(settings));

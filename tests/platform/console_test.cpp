@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/console_output.h"
+#include "platform/machine.h"
+
 namespace selk {
 namespace {
 
@@ -52,9 +55,15 @@ TEST(FormatText, FormatsTruncatesAndNeverWritesPastTheBuffer) {
         std::span<char> buffer(storage.data(), c.buffer_size);
         std::size_t written = 0;
         switch (c.values.size()) {
-            case 0: written = format_text(buffer, c.format); break;
-            case 1: written = format_text(buffer, c.format, {c.values[0]}); break;
-            default: written = format_text(buffer, c.format, {c.values[0], c.values[1]}); break;
+            case 0:
+                written = format_text(buffer, c.format);
+                break;
+            case 1:
+                written = format_text(buffer, c.format, {c.values[0]});
+                break;
+            default:
+                written = format_text(buffer, c.format, {c.values[0], c.values[1]});
+                break;
         }
         EXPECT_EQ(std::string(storage.data()), c.expected);
         EXPECT_EQ(written, c.expected.size());
@@ -89,7 +98,9 @@ TEST_F(LocaleConversion, ShiftJisBecomesUtf8InAUtf8Locale) {
     // 年 ends in 4Eh, which is also 'N': the pair must be converted as one character.
     EXPECT_EQ(shift_jis_to_locale("1993\x94\x4e 5\x8c\x8e"), "1993\xe5\xb9\xb4 5\xe6\x9c\x88");
     // An invalid byte and a lead byte at the very end each become "?".
-    EXPECT_EQ(shift_jis_to_locale("a\xff" "b\x94"), "a?b?");
+    EXPECT_EQ(shift_jis_to_locale("a\xff"
+                                  "b\x94"),
+              "a?b?");
 }
 
 TEST_F(LocaleConversion, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
@@ -100,14 +111,21 @@ TEST_F(LocaleConversion, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
     EXPECT_EQ(shift_jis_to_locale("x\x94\x4ey"), "x?y");
 }
 
-TEST_F(LocaleConversion, ConsolePrintWritesAsciiUnchangedAndConvertsTheRest) {
+// The machine's console keeps the bytes as printed, in order, until they are taken; nothing
+// reaches standard output before the front end delivers them.
+TEST_F(LocaleConversion, ConsoleKeepsShiftJisUntilDeliveredThenWritesItInTheLocale) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    machine m;
+    console_print(m, "\033[>1l");
+    console_print(m, "Calendar with Moon.\nusage : SELK yymm\n");
+    console_print(m, "%2d:", {7});
+    console_print(m, memory_shortage);
+    EXPECT_EQ(m.console, std::string("\033[>1lCalendar with Moon.\nusage : SELK yymm\n 7:") +
+                             std::string(memory_shortage));
     ::testing::internal::CaptureStdout();
-    console_print("\033[>1l");
-    console_print("Calendar with Moon.\nusage : SELK yymm\n");
-    console_print("%2d:", {7});
-    console_print(memory_shortage);
+    console_deliver(m);
     const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m.console, "");
     EXPECT_EQ(out,
               "\033[>1lCalendar with Moon.\nusage : SELK yymm\n 7:"
               "\xef\xbe\x92\xef\xbe\x93\xef\xbe\x98\xef\xbe\x8c\xef\xbd\xbf\xef\xbd\xb8");

@@ -8,6 +8,7 @@
 
 #include "platform/screen.h"
 #include "screen_fixture.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -52,11 +53,16 @@ std::vector<uint8_t> make_header(uint16_t width, uint16_t height, std::size_t da
 // The new colour of a pixel under each action, from the block's colour and the old one.
 uint8_t expected_colour(int16_t code, uint8_t old_colour, uint8_t block) {
     switch (code) {
-        case 0: return static_cast<uint8_t>(old_colour | block);
-        case 1: return static_cast<uint8_t>(old_colour & block);
-        case 2: return static_cast<uint8_t>(~block & 0x0F);
-        case 3: return block;
-        case 4: return static_cast<uint8_t>(old_colour ^ block);
+        case 0:
+            return static_cast<uint8_t>(old_colour | block);
+        case 1:
+            return static_cast<uint8_t>(old_colour & block);
+        case 2:
+            return static_cast<uint8_t>(~block & 0x0F);
+        case 3:
+            return block;
+        case 4:
+            return static_cast<uint8_t>(old_colour ^ block);
     }
     return old_colour;
 }
@@ -64,7 +70,7 @@ uint8_t expected_colour(int16_t code, uint8_t old_colour, uint8_t block) {
 class PutImage : public ::testing::Test {
 protected:
     void SetUp() override {
-        screen.viewport = {0, 0, screen_width_px - 1, screen_height_px - 1};
+        test::vm().screen.viewport = {0, 0, screen_width_px - 1, screen_height_px - 1};
         test::paint_screen(test::background_colour);
     }
 };
@@ -83,9 +89,15 @@ TEST_F(PutImage, EveryActionAtAlignedAndUnalignedPositions) {
             {"left edge", {0, 0, 639, 399}, 0, 0},
             {"aligned", {0, 0, 639, 399}, 8, 3},
             {"unaligned", {0, 0, 639, 399}, 13, 17},
-            {"right and bottom edge", {0, 0, 639, 399}, static_cast<int16_t>(639 - w + 1), 399 - block_height + 1},
+            {"right and bottom edge",
+             {0, 0, 639, 399},
+             static_cast<int16_t>(639 - w + 1),
+             399 - block_height + 1},
             {"viewport origin", {101, 50, 300, 200}, 6, 9},  // screen x 107: 3 pixels into a byte
-            {"exactly fills the viewport", {203, 7, static_cast<int16_t>(203 + w - 1), 7 + block_height - 1}, 0, 0},
+            {"exactly fills the viewport",
+             {203, 7, static_cast<int16_t>(203 + w - 1), 7 + block_height - 1},
+             0,
+             0},
         };
         const std::vector<uint8_t> block = make_block(width, block_height);
         for (const placement& at : placements) {
@@ -93,7 +105,7 @@ TEST_F(PutImage, EveryActionAtAlignedAndUnalignedPositions) {
                 SCOPED_TRACE(::testing::Message()
                              << "width " << width << ", " << at.name << ", action code " << code);
                 test::paint_screen(test::background_colour);
-                screen.viewport = at.viewport;
+                test::vm().screen.viewport = at.viewport;
                 const int left = at.viewport.x1 + at.x;
                 const int top = at.viewport.y1 + at.y;
                 test::colour_map expected = test::screen_colours();
@@ -103,7 +115,7 @@ TEST_F(PutImage, EveryActionAtAlignedAndUnalignedPositions) {
                             expected[static_cast<std::size_t>((top + r) * screen_width_px + left + c)];
                         pixel = expected_colour(code, pixel, block_colour(c, r));
                     }
-                EXPECT_TRUE(put_image(at.x, at.y, block, static_cast<image_action>(code)));
+                EXPECT_TRUE(put_image(test::vm(), at.x, at.y, block, static_cast<image_action>(code)));
                 EXPECT_TRUE(test::screen_matches(expected));
             }
         }
@@ -135,9 +147,9 @@ TEST_F(PutImage, BlockNotWhollyInsideTheViewportDrawsNothing) {
     for (const offset& at : offsets) {
         SCOPED_TRACE(at.name);
         test::paint_screen(test::background_colour);
-        screen.viewport = view;
+        test::vm().screen.viewport = view;
         const test::colour_map before = test::screen_colours();
-        EXPECT_EQ(put_image(at.x, at.y, block, image_action::replace), at.drawn);
+        EXPECT_EQ(put_image(test::vm(), at.x, at.y, block, image_action::replace), at.drawn);
         if (!at.drawn) {
             EXPECT_TRUE(test::screen_matches(before));
         }
@@ -147,8 +159,8 @@ TEST_F(PutImage, BlockNotWhollyInsideTheViewportDrawsNothing) {
 TEST_F(PutImage, BlockPastTheScreenEdgeLeavesTheScreenUnchanged) {
     const std::vector<uint8_t> block = make_block(block_width, block_height);
     const test::colour_map before = test::screen_colours();
-    EXPECT_FALSE(put_image(640 - block_width + 1, 100, block, image_action::replace));
-    EXPECT_FALSE(put_image(100, 400 - block_height + 1, block, image_action::replace));
+    EXPECT_FALSE(put_image(test::vm(), 640 - block_width + 1, 100, block, image_action::replace));
+    EXPECT_FALSE(put_image(test::vm(), 100, 400 - block_height + 1, block, image_action::replace));
     EXPECT_TRUE(test::screen_matches(before));
 }
 
@@ -179,7 +191,7 @@ TEST_F(PutImage, MalformedBlocksAndCodesDrawNothing) {
     const test::colour_map before = test::screen_colours();
     for (const malformed& m : cases) {
         SCOPED_TRACE(m.name);
-        EXPECT_FALSE(put_image(20, 20, m.block, static_cast<image_action>(m.code)));
+        EXPECT_FALSE(put_image(test::vm(), 20, 20, m.block, static_cast<image_action>(m.code)));
         EXPECT_TRUE(test::screen_matches(before));
     }
 }

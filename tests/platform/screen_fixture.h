@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "support/test_machine.h"
 
 namespace selk::test {
 
@@ -18,13 +19,14 @@ using colour_map = std::array<uint8_t, screen_width_px * screen_height_px>;
 
 // Paints every pixel with colour_at(x, y) (0-15).
 inline void paint_screen(const std::function<uint8_t(int x, int y)>& colour_at) {
-    for (plane_bits& plane : screen.planes) plane.fill(0);
+    for (plane_bits& plane : test::vm().screen.planes) plane.fill(0);
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) {
             const unsigned colour = colour_at(x, y);
             const auto at = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
             for (std::size_t k = 0; k < plane_count; ++k)
-                if ((colour >> k) & 1u) screen.planes[k][at] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if ((colour >> k) & 1u)
+                    test::vm().screen.planes[k][at] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
 }
 
@@ -38,7 +40,7 @@ inline colour_map screen_colours() {
     colour_map map{};
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x)
-            map[static_cast<std::size_t>(y * screen_width_px + x)] = pixel_colour(x, y);
+            map[static_cast<std::size_t>(y * screen_width_px + x)] = pixel_colour(test::vm(), x, y);
     return map;
 }
 
@@ -47,11 +49,10 @@ inline ::testing::AssertionResult screen_matches(const colour_map& expected) {
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) {
             const unsigned want = expected[static_cast<std::size_t>(y * screen_width_px + x)];
-            const unsigned got = pixel_colour(x, y);
+            const unsigned got = pixel_colour(test::vm(), x, y);
             if (want != got)
-                return ::testing::AssertionFailure()
-                       << "first differing pixel (" << x << ", " << y << "): expected colour "
-                       << want << ", actual " << got;
+                return ::testing::AssertionFailure() << "first differing pixel (" << x << ", " << y
+                                                     << "): expected colour " << want << ", actual " << got;
         }
     return ::testing::AssertionSuccess();
 }

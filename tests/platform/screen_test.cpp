@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console.h"
 #include "screen_fixture.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -14,30 +16,59 @@ namespace {
 // Leaves the screen in a state every mode change must undo.
 void dirty_screen() {
     test::paint_screen(test::background_colour);
-    screen.palette.fill({1, 2, 3});
-    screen.viewport = {10, 20, 30, 40};
-    screen.text_row = 9;
-    screen.text_column = 33;
-    screen.text_colour = 2;
-    screen.graphics_x = 5;
-    screen.graphics_y = 6;
+    test::vm().screen.palette.fill({1, 2, 3});
+    test::vm().screen.viewport = {10, 20, 30, 40};
+    test::vm().screen.text_row = 9;
+    test::vm().screen.text_column = 33;
+    test::vm().screen.text_colour = 2;
+    test::vm().screen.graphics_x = 5;
+    test::vm().screen.graphics_y = 6;
 }
 
 bool planes_clear() {
-    return std::all_of(screen.planes.begin(), screen.planes.end(), [](const plane_bits& plane) {
-        return std::all_of(plane.begin(), plane.end(), [](uint8_t b) { return b == 0; });
-    });
+    return std::all_of(test::vm().screen.planes.begin(), test::vm().screen.planes.end(),
+                       [](const plane_bits& plane) {
+                           return std::all_of(plane.begin(), plane.end(), [](uint8_t b) { return b == 0; });
+                       });
 }
 
 // The palettes as red, green, blue levels.
 using level_table = std::array<std::array<int, 3>, colour_count>;
 constexpr level_table mode_101_levels{{
-    {0, 0, 0}, {0, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15},
-    {8, 8, 8}, {0, 0, 8}, {0, 8, 0}, {0, 8, 8}, {8, 0, 0}, {8, 0, 8}, {8, 8, 0}, {12, 12, 12},
+    {0, 0, 0},
+    {0, 0, 15},
+    {0, 15, 0},
+    {0, 15, 15},
+    {15, 0, 0},
+    {15, 0, 15},
+    {15, 15, 0},
+    {15, 15, 15},
+    {8, 8, 8},
+    {0, 0, 8},
+    {0, 8, 0},
+    {0, 8, 8},
+    {8, 0, 0},
+    {8, 0, 8},
+    {8, 8, 0},
+    {12, 12, 12},
 }};
 constexpr level_table text_mode_levels{{
-    {0, 0, 0}, {0, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15},
-    {0, 0, 0}, {0, 0, 15}, {0, 15, 0}, {0, 15, 15}, {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15},
+    {0, 0, 0},
+    {0, 0, 15},
+    {0, 15, 0},
+    {0, 15, 15},
+    {15, 0, 0},
+    {15, 0, 15},
+    {15, 15, 0},
+    {15, 15, 15},
+    {0, 0, 0},
+    {0, 0, 15},
+    {0, 15, 0},
+    {0, 15, 15},
+    {15, 0, 0},
+    {15, 0, 15},
+    {15, 15, 0},
+    {15, 15, 15},
 }};
 
 TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
@@ -53,44 +84,47 @@ TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
     for (const mode_case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
         dirty_screen();
+        test::vm().console = "before ";
+        // The sequences go to the machine's console, after what it held; none to standard output.
         ::testing::internal::CaptureStdout();
-        const int16_t rows = set_display_mode(c.mode);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\033[>1h\033[>3l");
+        const int16_t rows = set_display_mode(test::vm(), c.mode);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(take_console_bytes(test::vm()), "before \033[>1h\033[>3l");
         EXPECT_EQ(rows, 25);
-        EXPECT_EQ(screen.mode, c.mode);
-        EXPECT_EQ(screen.graphics_visible, c.graphics);
+        EXPECT_EQ(test::vm().screen.mode, c.mode);
+        EXPECT_EQ(test::vm().screen.graphics_visible, c.graphics);
         EXPECT_TRUE(planes_clear());
         for (std::size_t i = 0; i < colour_count; ++i) {
-            EXPECT_EQ(screen.palette[i].red, c.levels[i][0]) << "colour " << i;
-            EXPECT_EQ(screen.palette[i].green, c.levels[i][1]) << "colour " << i;
-            EXPECT_EQ(screen.palette[i].blue, c.levels[i][2]) << "colour " << i;
+            EXPECT_EQ(test::vm().screen.palette[i].red, c.levels[i][0]) << "colour " << i;
+            EXPECT_EQ(test::vm().screen.palette[i].green, c.levels[i][1]) << "colour " << i;
+            EXPECT_EQ(test::vm().screen.palette[i].blue, c.levels[i][2]) << "colour " << i;
         }
-        EXPECT_EQ(screen.viewport.x1, 0);
-        EXPECT_EQ(screen.viewport.y1, 0);
-        EXPECT_EQ(screen.viewport.x2, 639);
-        EXPECT_EQ(screen.viewport.y2, 399);
-        EXPECT_EQ(screen.text_row, 1);
-        EXPECT_EQ(screen.text_column, 1);
-        EXPECT_EQ(screen.text_colour, 7);
+        EXPECT_EQ(test::vm().screen.viewport.x1, 0);
+        EXPECT_EQ(test::vm().screen.viewport.y1, 0);
+        EXPECT_EQ(test::vm().screen.viewport.x2, 639);
+        EXPECT_EQ(test::vm().screen.viewport.y2, 399);
+        EXPECT_EQ(test::vm().screen.text_row, 1);
+        EXPECT_EQ(test::vm().screen.text_column, 1);
+        EXPECT_EQ(test::vm().screen.text_colour, 7);
     }
 }
 
 TEST(SetDisplayMode, OtherModesChangeNothing) {
-    set_display_mode(101);
+    set_display_mode(test::vm(), 101);
     dirty_screen();
     const test::colour_map colours = test::screen_colours();
-    for (const int16_t mode : {int16_t{0}, int16_t{1}, int16_t{-2}, int16_t{100}, int16_t{102},
-                               int16_t{-32768}}) {
+    for (const int16_t mode :
+         {int16_t{0}, int16_t{1}, int16_t{-2}, int16_t{100}, int16_t{102}, int16_t{-32768}}) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode);
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(set_display_mode(mode), 0);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(screen.mode, 101);
-        EXPECT_TRUE(screen.graphics_visible);
-        EXPECT_EQ(screen.palette[0].green, 2);
-        EXPECT_EQ(screen.viewport.x1, 10);
-        EXPECT_EQ(screen.text_column, 33);
-        EXPECT_EQ(screen.text_colour, 2);
+        test::vm().console.clear();
+        EXPECT_EQ(set_display_mode(test::vm(), mode), 0);
+        EXPECT_EQ(test::vm().console, "");
+        EXPECT_EQ(test::vm().screen.mode, 101);
+        EXPECT_TRUE(test::vm().screen.graphics_visible);
+        EXPECT_EQ(test::vm().screen.palette[0].green, 2);
+        EXPECT_EQ(test::vm().screen.viewport.x1, 10);
+        EXPECT_EQ(test::vm().screen.text_column, 33);
+        EXPECT_EQ(test::vm().screen.text_colour, 2);
         EXPECT_TRUE(test::screen_matches(colours));
     }
 }
@@ -101,18 +135,34 @@ TEST(GetDisplayConfig, ReportsAllElevenWordsOfTheMode) {
         display_config expected;
     };
     const config_case cases[] = {
-        {101, {640, 400, 80, 25, 16, 4, 1, 101,
-               {static_cast<int16_t>(0xA800), static_cast<int16_t>(0xB000), static_cast<int16_t>(0xB800)}}},
-        {-1, {640, 400, 80, 25, 8, 3, 1, -1,
-              {static_cast<int16_t>(0xA000), static_cast<int16_t>(0xA200), static_cast<int16_t>(0xA400)}}},
+        {101,
+         {640,
+          400,
+          80,
+          25,
+          16,
+          4,
+          1,
+          101,
+          {static_cast<int16_t>(0xA800), static_cast<int16_t>(0xB000), static_cast<int16_t>(0xB800)}}},
+        {-1,
+         {640,
+          400,
+          80,
+          25,
+          8,
+          3,
+          1,
+          -1,
+          {static_cast<int16_t>(0xA000), static_cast<int16_t>(0xA200), static_cast<int16_t>(0xA400)}}},
     };
     for (const config_case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
         ::testing::internal::CaptureStdout();
-        set_display_mode(c.mode);
+        set_display_mode(test::vm(), c.mode);
         ::testing::internal::GetCapturedStdout();
         display_config got{};
-        get_display_config(got);
+        get_display_config(test::vm(), got);
         const int16_t* want_words = &c.expected.width_px;
         const int16_t* got_words = &got.width_px;
         static_assert(sizeof(display_config) == 11 * sizeof(int16_t));
@@ -134,8 +184,8 @@ TEST(SetViewport, CornersAreClampedToTheScreenAndOrdered) {
         {{700, 500, 800, 600}, {639, 399, 639, 399}},
     };
     for (const viewport_case& c : cases) {
-        set_viewport(c.asked.x1, c.asked.y1, c.asked.x2, c.asked.y2);
-        const viewport_rect& v = screen.viewport;
+        set_viewport(test::vm(), c.asked.x1, c.asked.y1, c.asked.x2, c.asked.y2);
+        const viewport_rect& v = test::vm().screen.viewport;
         EXPECT_EQ((std::array<int, 4>{v.x1, v.y1, v.x2, v.y2}),
                   (std::array<int, 4>{c.expected.x1, c.expected.y1, c.expected.x2, c.expected.y2}))
             << "asked " << c.asked.x1 << ", " << c.asked.y1 << ", " << c.asked.x2 << ", " << c.asked.y2;
@@ -144,9 +194,9 @@ TEST(SetViewport, CornersAreClampedToTheScreenAndOrdered) {
 
 TEST(PaletteRgb8, ScalesLevelsBySeventeen) {
     ::testing::internal::CaptureStdout();
-    set_display_mode(101);
+    set_display_mode(test::vm(), 101);
     ::testing::internal::GetCapturedStdout();
-    const auto rgb = palette_rgb8();
+    const auto rgb = palette_rgb8(test::vm());
     EXPECT_EQ(rgb[0].red, 0);
     EXPECT_EQ(rgb[7].green, 255);
     EXPECT_EQ(rgb[8].blue, 136);

@@ -21,6 +21,7 @@
 #include "support/png_image.h"
 #include "support/screen_capture.h"
 #include "support/screen_png.h"
+#include "support/test_machine.h"
 
 namespace selk {
 namespace {
@@ -170,40 +171,41 @@ void expect_png_shows_frame(const std::vector<uint8_t>& png, const selk_frame& f
 
 // A screen with all sixteen colours: text, a block put at an odd x, and a ramp at the bottom.
 void draw_test_screen() {
-    set_display_mode(graphics_mode_640x400x16);
-    set_text_position(3, 5);
-    write_text("selk \x94\x4E\x8C\x8E 0123456789");
+    set_display_mode(test::vm(), graphics_mode_640x400x16);
+    set_text_position(test::vm(), 3, 5);
+    write_text(test::vm(), "selk \x94\x4E\x8C\x8E 0123456789");
     const int width = 37, height = 11;
     std::vector<uint8_t> block{width, 0, height, 0};
     for (int row = 0; row < height; ++row)
         for (int plane = 0; plane < 4; ++plane)
             for (int byte = 0; byte < (width + 7) / 8; ++byte)
                 block.push_back(static_cast<uint8_t>(0x35 * (row + 1) ^ (0x5A << plane) ^ byte * 17));
-    ASSERT_TRUE(put_image(301, 203, block, image_action::replace));
+    ASSERT_TRUE(put_image(test::vm(), 301, 203, block, image_action::replace));
     for (int x = 0; x < screen_width_px; ++x)
         for (int p = 0; p < plane_count; ++p)
             if (((x / 40) >> p) & 1)
-                screen
-                    .planes[static_cast<size_t>(p)][static_cast<size_t>(399 * plane_stride_bytes + x / 8)] |=
+                test::vm().screen.planes[static_cast<size_t>(p)]
+                                        [static_cast<size_t>(399 * plane_stride_bytes + x / 8)] |=
                     static_cast<uint8_t>(0x80 >> (x % 8));
 }
 
 TEST(PngEncoder, DecodesToTheEmulatedPlanesExactly) {
     draw_test_screen();
-    const std::vector<uint8_t> png = encode(frame_of_screen(), 1);
+    const std::vector<uint8_t> png = encode(frame_of_screen(test::vm()), 1);
 
     test::indexed_image image;
     std::string error;
     ASSERT_TRUE(test::decode_indexed_png(png, image, error)) << error;
-    test::expect_screen_png_format(image, palette_rgb8());
+    test::expect_screen_png_format(image, palette_rgb8(test::vm()));
     std::vector<int> seen(16);
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(image.at(x, y), pixel_colour(x, y)) << "first differing pixel " << x << "," << y;
+            ASSERT_EQ(image.at(x, y), pixel_colour(test::vm(), x, y))
+                << "first differing pixel " << x << "," << y;
             ++seen[image.at(x, y)];
         }
     for (int c = 0; c < 16; ++c) EXPECT_GT(seen[static_cast<size_t>(c)], 0) << "colour " << c;
-    EXPECT_EQ(png, encode(frame_of_screen(), 1)) << "the same frame gives the same bytes";
+    EXPECT_EQ(png, encode(frame_of_screen(test::vm()), 1)) << "the same frame gives the same bytes";
 }
 
 // ---- Sizes and scales -----------------------------------------------------------------------
@@ -365,8 +367,8 @@ TEST(PngEncoder, TwelvePagePosterAtScale32StreamsInSmallPieces) {
             return pages[static_cast<size_t>(y / 400 * across + x / 640)].colour(x % 640, y % 400);
         },
         0);
-    set_display_mode(graphics_mode_640x400x16);
-    const auto palette = palette_rgb8();
+    set_display_mode(test::vm(), graphics_mode_640x400x16);
+    const auto palette = palette_rgb8(test::vm());
     for (size_t c = 0; c < 16; ++c) std::memcpy(poster.frame.palette[c], &palette[c], 3);
 
     struct collected {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "picture/calendar_page.h"
+#include "support/test_machine.h"
 
 namespace selk::test {
 
@@ -17,20 +18,21 @@ uint8_t captured_screen::colour(int x, int y) const {
 
 captured_screen capture_page(page_record& page, int* status) {
     captured_screen capture;
-    const int result = draw_calendar_page(page);
+    machine& m = vm();
+    const int result = draw_calendar_page(m, page);
     if (result == page_status_drawn) {
-        capture.planes = screen.planes;
+        capture.planes = m.screen.planes;
         ++capture.key_waits;
-        finish_calendar_page(page);
+        finish_calendar_page(m, page);
     }
     if (status != nullptr) *status = result;
     return capture;
 }
 
 captured_screen capture_page(int16_t year, int16_t month, int* status) {
+    vm().calendar_year = year;
+    vm().calendar_month = month;
     page_record page{};
-    page.calendar_year = year;
-    page.calendar_month = month;
     return capture_page(page, status);
 }
 

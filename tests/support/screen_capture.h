@@ -16,11 +16,12 @@ struct captured_screen {
     uint8_t colour(int x, int y) const;
 };
 
-// Draws the page of the record, copies the screen at its key wait and finishes the page (back to
-// text mode); status (when given) gets the drawing's result.
+// Draws the page of the record on the tests' machine (test::vm(), the month its calendar_year and
+// calendar_month), copies the screen at its key wait and finishes the page (back to text mode);
+// status (when given) gets the drawing's result.
 captured_screen capture_page(page_record& page, int* status = nullptr);
 
-// The same for a fresh record of the month.
+// The same for a fresh record, the machine's month set first.
 captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr);
 
 }  // namespace selk::test

@@ -1,0 +1,41 @@
+// The emulated machine as one value: its screen (planes, palette, display mode, viewport, text
+// position), the bytes its console has printed, the memory blocks it has handed out, where its
+// date comes from, and the month the program shows. Whoever runs the machine (the program's
+// front end, a test, a benchmark, the browser page) holds the value and passes it to every call;
+// nothing of it lives anywhere else, so two machines can run side by side.
+//
+//   machine m;                       // the machine as it starts: text mode, nothing printed
+//   init_machine(m, {date, gate});   // or with the seams a test needs
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/memory.h"
+#include "platform/screen.h"
+#include "platform/system_date.h"
+
+namespace selk {
+
+struct machine_desc {
+    date_source date = nullptr;      // today's date; nullptr: the system clock
+    allocation_gate gate = nullptr;  // which memory requests are refused; nullptr: none
+};
+
+struct machine {
+    emulated_screen screen;
+    std::string console;  // Shift-JIS bytes printed and not yet taken by the front end
+    memory_blocks memory;
+    date_source date = nullptr;
+
+    // The month being shown, set once before the page starts and read-only from then on.
+    // The year is a full year after the year window; the month has no range test (-99 to 99).
+    int16_t calendar_year = 0;
+    int16_t calendar_month = 0;
+};
+
+// Puts the machine in its start-up state with the seams of the description; blocks it handed
+// out before are released.
+void init_machine(machine& m, const machine_desc& desc = {});
+
+}  // namespace selk
