@@ -60,10 +60,10 @@ const shown_picture* page_loop::draw_picture() {
         result_.status = draw_calendar_page(machine_, page_);
         if (result_.status != page_status_drawn) return nullptr;
         if (!tiles_) {
-            picture_.frame = frame_of_screen(machine_);
+            picture_.frame = frame_of_screen(machine_, page_text_);
             return &picture_;
         }
-        tiles_->put(index, frame_of_screen(machine_));
+        tiles_->put(index, frame_of_screen(machine_, page_text_));
         if (index + 1 == settings_.months) break;
         // A page of the poster before its last: nothing waits for it.
         finish_calendar_page(machine_, page_);

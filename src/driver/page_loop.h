@@ -91,6 +91,7 @@ private:
     std::optional<poster> tiles_;
     page_record page_{};
     calendar_month_name shown_month_;
+    frame_text page_text_;
     shown_picture picture_;
     page_run_result result_;
 };

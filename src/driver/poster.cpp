@@ -26,15 +26,18 @@ void poster::put(int page, const selk_frame& screen) {
             std::memcpy(planes_[k].data() + to, screen.planes[k] + from, tile_row_bytes);
         }
     std::memcpy(palette_, screen.palette, sizeof palette_);
+    text_.erase_inside(left_byte * 8, top, tile_width_px_, tile_height_px_);
+    text_.add_frame_runs(screen, left_byte * 8, top);
 }
 
-selk_frame poster::frame() const {
+selk_frame poster::frame() {
     selk_frame frame{};
     frame.width_px = columns_ * tile_width_px_;
     frame.height_px = rows_ * tile_height_px_;
     frame.stride_bytes = stride_bytes_;
     for (int k = 0; k < 4; ++k) frame.planes[k] = planes_[k].data();
     std::memcpy(frame.palette, palette_, sizeof palette_);
+    text_.attach(frame);
     return frame;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/display.h"
+#include "host/frame_text.h"
 
 namespace selk {
 
@@ -17,11 +18,13 @@ public:
     poster(int pages, int width_px, int height_px);
 
     // Copies the screen frame (width_px x height_px, as given above) into the tile of page
-    // `page` (0 = top left, then to the right and down) and takes its palette.
+    // `page` (0 = top left, then to the right and down) with its text runs, and takes its
+    // palette.
     void put(int page, const selk_frame& screen);
 
-    // The whole picture, valid while the poster lives.
-    selk_frame frame() const;
+    // The whole picture with the text of every tile, valid while the poster lives and gets no
+    // other page.
+    selk_frame frame();
 
 private:
     int columns_;
@@ -31,6 +34,7 @@ private:
     int stride_bytes_;
     std::vector<uint8_t> planes_[4];
     uint8_t palette_[16][3]{};
+    frame_text text_;
 };
 
 }  // namespace selk

@@ -6,8 +6,9 @@
 //   open          before the first page is drawn; fails with a message when the back end cannot
 //                 show anything here (no desktop, no terminal, an unwritable file)
 //   present       when a page waits for its key; the frame holds the finished screen (or several
-//                 pages side by side) and title names what it shows. May be called again after
-//                 wait_for_key for the next page: the back end replaces what it showed, in place
+//                 pages side by side) with the text written on it, and title names what it shows. May be
+//                 called again after wait_for_key for the next page: the back end replaces what it showed, in
+//                 place
 //   wait_for_key  after present; returns what ended the wait (selk_wait)
 //   close         always last, also after a failure or a signal; puts back whatever open changed
 //                 (the terminal's modes, cursor and screen) and frees everything
@@ -28,17 +29,36 @@
 extern "C" {
 #endif
 
-#define SELK_DISPLAY_ABI_VERSION 2u
+#define SELK_DISPLAY_ABI_VERSION 3u
+
+// Text the page wrote on the frame: one word (glyphs side by side in one colour, no blank
+// between them) at its place in frame pixels. A back end that draws with characters (the
+// terminal's symbols) writes these instead of the glyphs' pixels; the pixels hold them as well.
+// The strings are NUL-ended and valid as long as the frame.
+struct selk_text_run {
+    int x_px;
+    int y_px;
+    int width_px;
+    int height_px;
+    uint8_t colour;     // the glyphs' colour number
+    const char* utf8;   // the characters
+    int utf8_columns;   // the cells they take in a terminal (a full-width character two)
+    const char* ascii;  // the same for a terminal without UTF-8: the weekdays in English, "/"
+                        // for the year's kanji, "?" for any other character outside ASCII
+};
 
 // A finished screen: plane k holds bit k of each pixel's colour number; each plane is
 // height_px rows of stride_bytes bytes, most significant bit leftmost. palette[c] is colour c
-// as 8-bit red, green, blue.
+// as 8-bit red, green, blue. text_runs (text_run_count of them, none when NULL) lie wholly on
+// the frame and never overlap, top to bottom and left to right.
 struct selk_frame {
     int width_px;
     int height_px;
     int stride_bytes;
     const uint8_t* planes[4];
     uint8_t palette[16][3];
+    const struct selk_text_run* text_runs;
+    int text_run_count;
 };
 
 struct selk_display_request {

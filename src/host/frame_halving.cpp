@@ -29,6 +29,8 @@ bool halve_frame(const selk_frame& frame, halved_frame& out) {
     const auto plane_bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     try {
         for (auto& plane : out.planes) plane.assign(plane_bytes, 0);
+        out.text_runs.assign(frame.text_runs,
+                             frame.text_runs + (frame.text_runs != nullptr ? frame.text_run_count : 0));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -36,7 +38,8 @@ bool halve_frame(const selk_frame& frame, halved_frame& out) {
     for (std::size_t k = 0; k < 4; ++k) {
         uint8_t* into = out.planes[k].data();
         for (int y = 0; y < frame.height_px; ++y) {
-            const uint8_t* row = frame.planes[k] + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride_bytes);
+            const uint8_t* row =
+                frame.planes[k] + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride_bytes);
             uint8_t* half_row = into + static_cast<std::size_t>(y / 2) * static_cast<std::size_t>(stride);
             for (int byte = 0; byte < source_bytes; ++byte) {
                 // Bits past the frame's width are not pixels; they are masked off.
@@ -55,6 +58,14 @@ bool halve_frame(const selk_frame& frame, halved_frame& out) {
     out.frame.stride_bytes = stride;
     for (std::size_t k = 0; k < 4; ++k) out.frame.planes[k] = out.planes[k].data();
     std::memcpy(out.frame.palette, frame.palette, sizeof frame.palette);
+    for (selk_text_run& run : out.text_runs) {
+        run.x_px /= 2;
+        run.y_px /= 2;
+        run.width_px = (run.width_px + 1) / 2;
+        run.height_px = (run.height_px + 1) / 2;
+    }
+    out.frame.text_runs = out.text_runs.empty() ? nullptr : out.text_runs.data();
+    out.frame.text_run_count = static_cast<int>(out.text_runs.size());
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "picture/moon_texture.h"
 #include "picture/southern_sky.h"
 #include "platform/image.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 
 namespace selk {
 namespace {
@@ -74,7 +76,17 @@ void draw_day_cell(machine& m, const page_record& page, int16_t x, int16_t y, in
 
     if (page.southern_sky) turn_moon_half_turn(image);
     move_graphics_position(m, x, y);
-    put_image(m, x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace);
+    if (!put_image(m, x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace)) return;
+
+    // The day number as a word on the screen, where its digits are: the units alone for days 1-9.
+    if (tens < 0 || tens > 9 || units < 0) return;
+    const char digits[2] = {static_cast<char>('0' + tens), static_cast<char>('0' + units)};
+    const bool one_digit = tens == 0;
+    const auto left = static_cast<int16_t>(m.screen.viewport.x1 + x + (one_digit ? 8 : 0));
+    const auto top = static_cast<int16_t>(m.screen.viewport.y1 + y);
+    const uint8_t colour = page.plane_fill_count == 4 ? 15 : 7;
+    record_text(m, left, top, static_cast<int16_t>(one_digit ? 8 : 16), colour,
+                std::string_view(digits + (one_digit ? 1 : 0), one_digit ? 1 : 2));
 }
 
 }  // namespace selk

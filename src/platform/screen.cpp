@@ -61,6 +61,7 @@ void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& 
     screen.text_colour = 7;
     screen.graphics_x = 0;
     screen.graphics_y = 0;
+    screen.texts.clear();
     console_print(m, function_keys_off);
     console_print(m, lines_25);
 }

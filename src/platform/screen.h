@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace selk {
 
@@ -56,6 +58,18 @@ inline constexpr std::array<palette_entry, colour_count> text_palette{{
     {15, 15, 15},
 }};
 
+// A word of text drawn on the screen, as it was written: glyphs side by side in one colour with
+// no blank between them, wholly on the screen. The planes hold its pixels; this says what they
+// read, for a display that writes characters.
+struct screen_text {
+    int16_t x_px;
+    int16_t y_px;
+    int16_t width_px;
+    int16_t height_px;
+    uint8_t colour;
+    std::string shift_jis;
+};
+
 // The screen as the machine starts: text mode, blank planes and the 8-colour palette.
 struct emulated_screen {
     std::array<plane_bits, plane_count> planes{};
@@ -71,6 +85,8 @@ struct emulated_screen {
     // the machine's; nothing should start reading it.
     int16_t graphics_x = 0;
     int16_t graphics_y = 0;
+    // The words drawn since the last mode change, in the order they were drawn.
+    std::vector<screen_text> texts;
 };
 
 struct machine;
@@ -90,8 +106,8 @@ struct display_config {
     int16_t hardware[3];
 };
 
-// 101: graphics on, text layer off; planes and text cleared, the mode's palette, viewport the
-// whole screen, text position (1, 1), text colour 7; writes ESC "[>1h" and ESC "[>3l" to the
+// 101: graphics on, text layer off; planes and text cleared (the recorded words too), the mode's palette,
+// viewport the whole screen, text position (1, 1), text colour 7; writes ESC "[>1h" and ESC "[>3l" to the
 // console and returns 25 (text rows). -1: back to the start-up text mode (graphics off, both
 // layers cleared, the 8-colour palette), the same two sequences, returns 25. Any other mode
 // changes nothing and returns 0.

@@ -1,4 +1,4 @@
-// Shift-JIS byte classes shared by the text drawing and the console.
+// Shift-JIS byte classes and codes shared by the text drawing, the console and the frame's text.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +9,27 @@ namespace selk {
 constexpr bool is_shift_jis_lead_byte(uint8_t byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+// The JIS X 0208 code of a Shift-JIS pair. An invalid trail byte gives 0, and a lead byte beyond
+// the JIS rows a code whose bytes lie outside 21h-7Eh; the font has no pattern for either.
+constexpr uint16_t shift_jis_to_jis(uint8_t lead, uint8_t trail) {
+    if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return 0;
+    const unsigned adjusted = lead >= 0xE0 ? lead - 0x40u : lead;  // E0h-FCh follow on from 9Fh
+    unsigned row = (adjusted - 0x81u) * 2 + 0x21;
+    unsigned cell = 0;
+    if (trail >= 0x9F) {
+        row += 1;
+        cell = trail - 0x7Eu;
+    } else {
+        cell = trail - (trail >= 0x80 ? 0x20u : 0x1Fu);  // 7Fh is skipped
+    }
+    return static_cast<uint16_t>(((row & 0xFFu) << 8) | (cell & 0xFFu));
+}
+
+static_assert(shift_jis_to_jis(0x94, 0x4E) == 0x472F);  // 年
+static_assert(shift_jis_to_jis(0x8C, 0x8E) == 0x376E);  // 月
+static_assert(shift_jis_to_jis(0x81, 0x40) == 0x2121);  // ideographic space
+static_assert(shift_jis_to_jis(0xEA, 0xA4) == 0x7426);  // last JIS X 0208 kanji
+static_assert(shift_jis_to_jis(0x88, 0x7F) == 0);
 
 }  // namespace selk

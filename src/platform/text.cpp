@@ -23,28 +23,6 @@ namespace {
 constexpr int cell_width_px = 8;
 constexpr int cell_height_px = 16;
 
-// The JIS X 0208 code of a Shift-JIS pair. An invalid trail byte gives 0, and a lead byte beyond
-// the JIS rows a code whose bytes lie outside 21h-7Eh; the font has no pattern for either.
-constexpr uint16_t shift_jis_to_jis(uint8_t lead, uint8_t trail) {
-    if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return 0;
-    const unsigned adjusted = lead >= 0xE0 ? lead - 0x40u : lead;  // E0h-FCh follow on from 9Fh
-    unsigned row = (adjusted - 0x81u) * 2 + 0x21;
-    unsigned cell = 0;
-    if (trail >= 0x9F) {
-        row += 1;
-        cell = trail - 0x7Eu;
-    } else {
-        cell = trail - (trail >= 0x80 ? 0x20u : 0x1Fu);  // 7Fh is skipped
-    }
-    return static_cast<uint16_t>(((row & 0xFFu) << 8) | (cell & 0xFFu));
-}
-
-static_assert(shift_jis_to_jis(0x94, 0x4E) == 0x472F);  // 年
-static_assert(shift_jis_to_jis(0x8C, 0x8E) == 0x376E);  // 月
-static_assert(shift_jis_to_jis(0x81, 0x40) == 0x2121);  // ideographic space
-static_assert(shift_jis_to_jis(0xEA, 0xA4) == 0x7426);  // last JIS X 0208 kanji
-static_assert(shift_jis_to_jis(0x88, 0x7F) == 0);
-
 // Adds to a 16-bit position, stopping at the int16 limits.
 int16_t advance(int16_t value, int by) {
     return static_cast<int16_t>(std::clamp<int>(value + by, std::numeric_limits<int16_t>::min(),
@@ -80,18 +58,72 @@ void draw_pattern(emulated_screen& screen, int x_px, int y_px, std::span<const u
 int cell_x_px(const emulated_screen& screen) { return cell_width_px * (screen.text_column - 1); }
 int cell_y_px(const emulated_screen& screen) { return cell_height_px * (screen.text_row - 1); }
 
+bool blank(std::span<const uint8_t> rows) {
+    return std::all_of(rows.begin(), rows.end(), [](uint8_t row) { return row == 0; });
+}
+
+bool on_screen(int x_px, int y_px, int width_px) {
+    return x_px >= 0 && y_px >= 0 && x_px + width_px <= screen_width_px &&
+           y_px + cell_height_px <= screen_height_px;
+}
+
+// The word being written: glyphs with ink side by side on one row.
+class word_recorder {
+public:
+    explicit word_recorder(emulated_screen& screen) : screen_(screen) {}
+    word_recorder(const word_recorder&) = delete;
+    word_recorder& operator=(const word_recorder&) = delete;
+    ~word_recorder() { end(); }
+
+    // A glyph at (x_px, y_px), width_px wide; ink says whether it has any.
+    void glyph(int x_px, int y_px, int width_px, bool ink, std::string_view bytes) {
+        if (!ink || !on_screen(x_px, y_px, width_px)) {
+            end();
+            return;
+        }
+        if (!word_.shift_jis.empty() && (y_px != word_.y_px || x_px != word_.x_px + word_.width_px)) end();
+        if (word_.shift_jis.empty()) {
+            word_.x_px = static_cast<int16_t>(x_px);
+            word_.y_px = static_cast<int16_t>(y_px);
+            word_.width_px = 0;
+            word_.height_px = cell_height_px;
+            word_.colour = screen_.text_colour;
+        }
+        word_.width_px = static_cast<int16_t>(word_.width_px + width_px);
+        word_.shift_jis += bytes;
+    }
+
+    void end() {
+        if (!word_.shift_jis.empty()) screen_.texts.push_back(std::move(word_));
+        word_ = {};
+    }
+
+private:
+    emulated_screen& screen_;
+    screen_text word_{};
+};
+
 }  // namespace
+
+void record_text(machine& m, int16_t x_px, int16_t y_px, int16_t width_px, uint8_t colour,
+                 std::string_view shift_jis) {
+    if (shift_jis.empty() || !on_screen(x_px, y_px, width_px)) return;
+    m.screen.texts.push_back({x_px, y_px, width_px, cell_height_px, colour, std::string(shift_jis)});
+}
 
 void write_text(machine& m, std::string_view text) {
     emulated_screen& screen = m.screen;
+    word_recorder word(screen);
     std::size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
         const auto byte = static_cast<uint8_t>(text[i]);
         ++i;
         if (byte == '\n') {
+            word.end();
             screen.text_row = advance(screen.text_row, 1);
             screen.text_column = 1;
         } else if (byte == '\r') {
+            word.end();
             screen.text_column = 1;
         } else if (is_shift_jis_lead_byte(byte)) {
             if (i >= text.size() || text[i] == '\0') return;  // a lone lead byte ends the text
@@ -99,9 +131,14 @@ void write_text(machine& m, std::string_view text) {
             ++i;
             const std::span<const uint8_t> rows = jis_pattern(shift_jis_to_jis(byte, trail));
             if (!rows.empty()) draw_pattern(screen, cell_x_px(screen), cell_y_px(screen), rows, 2);
+            word.glyph(cell_x_px(screen), cell_y_px(screen), 2 * cell_width_px, !rows.empty() && !blank(rows),
+                       text.substr(i - 2, 2));
             screen.text_column = advance(screen.text_column, 2);
         } else {
-            draw_pattern(screen, cell_x_px(screen), cell_y_px(screen), half_width_pattern(byte), 1);
+            const std::span<const uint8_t, 16> rows = half_width_pattern(byte);
+            draw_pattern(screen, cell_x_px(screen), cell_y_px(screen), rows, 1);
+            word.glyph(cell_x_px(screen), cell_y_px(screen), cell_width_px, !blank(rows),
+                       text.substr(i - 1, 1));
             screen.text_column = advance(screen.text_column, 1);
         }
     }

@@ -16,6 +16,13 @@ struct machine;
 // position keeps counting (stopping at the int16 limits) and pixels off the screen are not drawn.
 // A pair that is no JIS X 0208 character, or one the font lacks, draws nothing but still takes
 // its two columns.
+// Every word it draws (characters with ink, side by side, wholly on the screen) is recorded in
+// the screen's texts; a blank, a character without a pattern or a line end ends a word.
 void write_text(machine& m, std::string_view text);
+
+// Records a word drawn by other means (the day numbers inside a cell image): its place in screen
+// pixels, 16 rows high, and its Shift-JIS text. A word not wholly on the screen is not recorded.
+void record_text(machine& m, int16_t x_px, int16_t y_px, int16_t width_px, uint8_t colour,
+                 std::string_view shift_jis);
 
 }  // namespace selk

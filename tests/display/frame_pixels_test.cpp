@@ -1,12 +1,13 @@
 // The frame toolkit every back end shares: colours read from the planes, the enlarged pixels in
 // each format, and the halved frame that keeps every lit pixel.
-#include "host/frame_halving.h"
 #include "host/frame_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+#include "host/frame_halving.h"
 
 namespace selk {
 namespace {
@@ -18,7 +19,9 @@ struct odd_frame {
     std::vector<uint8_t> planes[4];
     selk_frame frame{};
 
-    static unsigned colour_at(int x, int y) { return x == 1 && y == 0 ? 9u : static_cast<unsigned>((x * 3 + y * 5) % 16); }
+    static unsigned colour_at(int x, int y) {
+        return x == 1 && y == 0 ? 9u : static_cast<unsigned>((x * 3 + y * 5) % 16);
+    }
 
     odd_frame() {
         for (auto& plane : planes) plane.assign(stride * height, 0);
@@ -26,11 +29,16 @@ struct odd_frame {
             for (int x = 0; x < width; ++x)
                 for (unsigned k = 0; k < 4; ++k)
                     if ((colour_at(x, y) >> k) & 1u)
-                        planes[k][static_cast<size_t>(y * stride + x / 8)] |= static_cast<uint8_t>(0x80u >> (x % 8));
+                        planes[k][static_cast<size_t>(y * stride + x / 8)] |=
+                            static_cast<uint8_t>(0x80u >> (x % 8));
         // Bits beyond the width are set: nothing may read them as pixels.
         for (auto& plane : planes)
-            for (int y = 0; y < height; ++y) plane[static_cast<size_t>(y * stride + 1)] |= 0x07, plane[static_cast<size_t>(y * stride + 2)] = 0xFF;
-        frame = {width, height, stride, {planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data()}, {}};
+            for (int y = 0; y < height; ++y)
+                plane[static_cast<size_t>(y * stride + 1)] |= 0x07,
+                    plane[static_cast<size_t>(y * stride + 2)] = 0xFF;
+        frame = {
+            width, height,  stride, {planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data()},
+            {},    nullptr, 0};
         for (unsigned c = 0; c < 16; ++c) {
             frame.palette[c][0] = static_cast<uint8_t>(c * 17);
             frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
@@ -59,7 +67,8 @@ TEST(FramePixels, ColoursAndEnlargedPixelsInEveryFormat) {
             for (int y = 0; y < odd_frame::height * scale; ++y)
                 for (int x = 0; x < odd_frame::width * scale; ++x) {
                     const uint8_t* rgb = odd.frame.palette[odd_frame::colour_at(x / scale, y / scale)];
-                    const uint8_t* got = out.data() + static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x) * size;
+                    const uint8_t* got =
+                        out.data() + static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x) * size;
                     uint8_t expected[4] = {rgb[0], rgb[1], rgb[2], 255};
                     if (format == pixel_format::xrgb8888) {
                         const uint32_t word = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];

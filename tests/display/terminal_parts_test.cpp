@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "host/display.h"
-#include "host/terminal/frame_text.h"
 #include "host/terminal/output_piece.h"
 #include "host/terminal/pixel_protocols.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_layout.h"
 #include "host/terminal/terminal_query.h"
+#include "host/terminal/text_overlay.h"
 #include "platform/font_rom.h"
 
 namespace {
@@ -312,52 +312,42 @@ struct text_canvas {
     }
 };
 
-TEST(FrameText, FindsTheHeadingTheWeekdaysAndTheDayNumbers) {
+// The frame's runs as the terminal takes them: the background around each measured in the
+// picture (up to 8 pixels), runs that do not lie wholly on the frame left out.
+TEST(FrameText, RunsComeWithTheBackgroundAroundThem) {
     text_canvas page;
     page.text(29, 0, "1993", 7);
     page.kanji(33, 0, 0x472F, 7);  // 年
-    page.text(37, 0, " 5", 7);
-    page.kanji(39, 0, 0x376E, 7);  // 月
-    page.kanji(7, 1, 0x467C, 7);   // 日
-    page.kanji(9, 1, 0x4D4B, 7);   // 曜
-    page.day(32, 36, 2, 7);
-    page.day(112, 157, 31, 7);  // off the text grid, in a row that is no multiple of 16
-    // Moon-like speckle that is no glyph.
-    for (int y = 200; y < 260; ++y)
-        for (int x = 300; x < 360; ++x)
-            page.colours[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x * y) % 3 == 0 ? 7 : 0);
+    page.day(112, 157, 31, 7);
+    page.colours[static_cast<size_t>(160 * 640 + 108)] = 7;  // ink 4 pixels left of the day number
+    const selk_text_run frame_runs[] = {
+        {232, 0, 48, 16, 7, "1993年", 6, "1993/"}, {112, 157, 16, 16, 7, "31", 2, "31"},
+        {630, 0, 16, 16, 7, "xx", 2, "xx"},  // past the right edge
+        {-8, 20, 16, 16, 7, "yy", 2, "yy"},  // past the left edge
+        {0, 392, 8, 16, 7, "z", 1, "z"},     // past the bottom
+    };
+    selk_frame frame{};
+    frame.width_px = page.width;
+    frame.height_px = page.height;
+    frame.text_runs = frame_runs;
+    frame.text_run_count = 5;
 
-    const std::vector<text_run> runs = find_text(page.colours, page.width, page.height);
-    ASSERT_EQ(runs.size(), 5u);
-    const std::vector<std::tuple<int, int, std::string, std::string, int>> expected = {
-        {232, 0, "1993年", "1993/", 6},
-        {304, 0, "5月", "5", 3},
-        {56, 16, "日曜", "Sun", 4},
-        {40, 36, "2", "2", 1},
-        {112, 157, "31", "31", 2}};
-    // Sorted top to bottom, then left to right.
-    const std::vector<size_t> order = {0, 1, 2, 3, 4};
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const auto& [x, y, utf8, ascii, columns] = expected[order[i]];
-        EXPECT_EQ(runs[i].x_px, x) << i;
-        EXPECT_EQ(runs[i].y_px, y) << i;
-        EXPECT_EQ(runs[i].utf8, utf8) << i;
-        EXPECT_EQ(runs[i].ascii, ascii) << i;
-        if (i != 1) {
-            EXPECT_EQ(runs[i].utf8_columns, columns) << i;
-        }
-        EXPECT_EQ(runs[i].colour, 7) << i;
-    }
-    EXPECT_EQ(runs[1].utf8_columns, 3);  // " 5" starts with a blank cell: the run is "5月"
-}
+    const std::vector<text_run> runs = runs_of_frame(frame, page.colours);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].utf8, "1993年");
+    EXPECT_EQ(runs[0].ascii, "1993/");
+    EXPECT_EQ(runs[0].utf8_columns, 6);
+    EXPECT_EQ(runs[0].margin_left_px, 8);
+    EXPECT_EQ(runs[0].margin_right_px, 8);
+    EXPECT_EQ(runs[0].margin_top_px, 0);  // the frame's edge
+    EXPECT_EQ(runs[0].margin_bottom_px, 8);
+    EXPECT_EQ(runs[1].x_px, 112);
+    EXPECT_EQ(runs[1].y_px, 157);
+    EXPECT_EQ(runs[1].margin_left_px, 3);
+    EXPECT_EQ(runs[1].margin_right_px, 8);
 
-TEST(FrameText, TakesNoGlyphWithAnotherColourInItsCell) {
-    text_canvas page;
-    page.text(10, 3, "8", 7);
-    page.colours[static_cast<size_t>((3 * 16 + 15) * 640 + 80)] = 4;  // a pixel of another colour
-    page.day(200, 100, 3, 7);
-    page.colours[static_cast<size_t>(100 * 640 + 215)] = 7;  // a lit pixel in the digit's blank top row
-    EXPECT_TRUE(find_text(page.colours, page.width, page.height).empty());
+    frame.text_runs = nullptr;
+    EXPECT_TRUE(runs_of_frame(frame, page.colours).empty());
 }
 
 TEST(PlaceText, PutsEachRunAtItsCellAndNeverMergesOrOverlapsRuns) {
@@ -404,6 +394,30 @@ TEST(PlaceText, PutsEachRunAtItsCellAndNeverMergesOrOverlapsRuns) {
         EXPECT_EQ(overlay.cleared.size(), 2u);
         for (const placed_text& t : overlay.texts) EXPECT_LE(t.column + 6, 10);
     }
+}
+
+// A poster in a small pane: the heading (y 0) and the weekdays (y 16) fall on one terminal row,
+// as do the numbers of two weeks. No terminal row may mix words of two rows of the picture.
+TEST(PlaceText, NeverMixesTwoRowsOfThePictureOnOneTerminalRow) {
+    const std::vector<text_run> runs = {
+        {232, 0, 48, 16, 7, "1993年", 6, "1993/", 8, 8, 0, 0},
+        {56, 16, 32, 16, 7, "日曜", 4, "Sun", 0, 0, 0, 0},
+        {520, 36, 8, 16, 7, "1", 1, "1", 8, 8, 0, 0},
+        {40, 96, 8, 16, 7, "2", 1, "2", 8, 8, 0, 0},
+        {120, 96, 8, 16, 7, "3", 1, "3", 8, 8, 0, 0},
+    };
+    const text_overlay overlay = place_text(runs, {0, 0, 20, 6}, 1920, 1600, 20, true);
+    ASSERT_GE(overlay.texts.size(), 2u);
+    for (const placed_text& a : overlay.texts)
+        for (const placed_text& b : overlay.texts) {
+            if (&a == &b || a.row != b.row) continue;
+            const auto source_row = [&](const placed_text& t) {
+                for (const text_run& r : runs)
+                    if (r.utf8 == t.text) return r.y_px;
+                return -1;
+            };
+            EXPECT_EQ(source_row(a), source_row(b)) << a.text << " and " << b.text << " on row " << a.row;
+        }
 }
 
 TEST(CutPiece, EndsEachKindOfStringSoTheTerminalIsBackInItsGroundState) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "calendar/day_number.h"
+#include "host/screen_frame.h"
 #include "picture/page_record.h"
 #include "platform/font_rom.h"
 #include "platform/memory.h"
@@ -125,6 +128,83 @@ TEST(CalendarPage, RefusedWorkAreaReturnsOneWithTheTextScreenBack) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(page.key_waits, 0);
         EXPECT_EQ(test::vm().screen.mode, start_up_text_mode);
+    }
+}
+
+}  // namespace
+}  // namespace selk
+
+namespace selk {
+namespace {
+
+// The page's words come with its frame where its pixels are: the heading, the seven weekdays and
+// every day number that is on the screen, in UTF-8 and ASCII; nothing else has ink in the rows
+// of the heading and the weekdays.
+TEST(CalendarPage, FrameCarriesTheWordsThePageWrote) {
+    struct text_case {
+        int16_t year, month;
+        std::vector<std::string> heading;  // the heading's words in UTF-8
+        std::vector<std::string> heading_ascii;
+        int first_day_on_screen;
+        int days;
+    };
+    const text_case cases[] = {
+        {1993, 5, {"1993年", "5月"}, {"1993/", "5"}, 1, 31},
+        {223, 45, {"223年", "45月"}, {"223/", "45"}, 1, 31},
+        {-30768, 5, {"-30768年", "5月"}, {"-30768/", "5"}, 2, 31},  // day 1 lies left of the screen
+    };
+    const char* const weekdays[] = {"日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
+    const char* const weekdays_ascii[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.year);
+        machine& m = test::vm();
+        m.calendar_year = c.year;
+        m.calendar_month = c.month;
+        page_record page{};
+        ASSERT_EQ(draw_calendar_page(m, page), page_status_drawn);
+        frame_text text;
+        const selk_frame frame = frame_of_screen(m, text);
+        finish_calendar_page(m, page);
+
+        const std::vector<selk_text_run> runs(frame.text_runs, frame.text_runs + frame.text_run_count);
+        const std::size_t words =
+            c.heading.size() + 7 + static_cast<std::size_t>(c.days - c.first_day_on_screen + 1);
+        ASSERT_EQ(runs.size(), words);
+        for (std::size_t i = 0; i < c.heading.size(); ++i) {
+            EXPECT_EQ(runs[i].y_px, 0);
+            EXPECT_EQ(runs[i].utf8, c.heading[i]);
+            EXPECT_EQ(runs[i].ascii, c.heading_ascii[i]);
+        }
+        for (std::size_t k = 0; k < 7; ++k) {
+            const selk_text_run& run = runs[c.heading.size() + k];
+            EXPECT_EQ(run.x_px, 48 + 80 * static_cast<int>(k));
+            EXPECT_EQ(run.y_px, 16);
+            EXPECT_EQ(run.width_px, 32);
+            EXPECT_EQ(run.utf8_columns, 4);
+            EXPECT_EQ(std::string(run.utf8), weekdays[k]);
+            EXPECT_EQ(std::string(run.ascii), weekdays_ascii[k]);
+        }
+        const int first_column = first_weekday(c.year, c.month);
+        for (int day = c.first_day_on_screen; day <= c.days; ++day) {
+            const selk_text_run& run =
+                runs[c.heading.size() + 7 + static_cast<std::size_t>(day - c.first_day_on_screen)];
+            const int slot = first_column + day - 1;
+            EXPECT_EQ(run.x_px, 80 * (slot % 7) + 32 + (day < 10 ? 8 : 0)) << day;
+            EXPECT_EQ(run.y_px, 60 * (slot / 7) + 36) << day;
+            EXPECT_EQ(run.width_px, day < 10 ? 8 : 16) << day;
+            EXPECT_EQ(run.colour, 7);
+            EXPECT_EQ(std::string(run.utf8), std::to_string(day));
+        }
+        // Every lit pixel of the two text rows lies in a word, and every word has ink.
+        const test::captured_screen s = test::capture_page(c.year, c.month);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < screen_width_px; ++x) {
+                if (s.colour(x, y) == 0) continue;
+                const bool in_word = std::any_of(runs.begin(), runs.end(), [&](const selk_text_run& r) {
+                    return x >= r.x_px && x < r.x_px + r.width_px && y >= r.y_px && y < r.y_px + r.height_px;
+                });
+                ASSERT_TRUE(in_word) << x << "," << y;
+            }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/display.h"
 #include "host/frame_pixels.h"
+#include "host/frame_text.h"
 #include "host/terminal/terminal_image.h"
 #include "host/terminal/terminal_session.h"
 
@@ -22,6 +23,7 @@ namespace {
 // The presented frame, copied, for redraws after a resize or a suspension.
 struct kept_frame {
     std::vector<uint8_t> planes[4];
+    frame_text text;
     selk_frame frame{};
 };
 
@@ -42,6 +44,9 @@ void keep_frame(const selk_frame& frame, kept_frame& kept) {
         kept.planes[k].assign(frame.planes[k], frame.planes[k] + bytes);
         kept.frame.planes[k] = kept.planes[k].data();
     }
+    kept.text.clear();
+    kept.text.add_frame_runs(frame, 0, 0);
+    kept.text.attach(kept.frame);
 }
 
 // Draws the kept frame to fit the terminal's current size: 0 drawn, a signal number when a
@@ -54,7 +59,8 @@ int redraw(terminal_state& state) {
     const write_result result = write_pieces(state.session, pieces);
     if (result == write_result::stopped) {
         // Piece 0 places the cursor; a kitty image whose chunks have begun waits for its end.
-        state.transfer_cut = pixel_graphics(*state.graphics) == graphics_kind::kitty && state.session.pieces_begun > 1;
+        state.transfer_cut =
+            pixel_graphics(*state.graphics) == graphics_kind::kitty && state.session.pieces_begun > 1;
         return pending_stop_signal();
     }
     return result == write_result::done ? 0 : -1;

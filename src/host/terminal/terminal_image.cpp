@@ -10,8 +10,8 @@
 
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
-#include "host/terminal/frame_text.h"
 #include "host/terminal/pixel_protocols.h"
+#include "host/terminal/text_overlay.h"
 #include "host/terminal/tmux_query.h"
 
 namespace selk::terminal {
@@ -258,8 +258,8 @@ std::string draw_symbols(const terminal_graphics& graphics, const selk_frame& fr
     }
 
     const std::vector<uint8_t> colours = colours_of(frame);
-    const text_overlay overlay = place_text(find_text(colours, frame.width_px, frame.height_px), area,
-                                            frame.width_px, frame.height_px, terminal.columns, graphics.utf8);
+    const text_overlay overlay = place_text(runs_of_frame(frame, colours), area, frame.width_px,
+                                            frame.height_px, terminal.columns, graphics.utf8);
     const uint8_t* background = frame.palette[0];
     bytes += text_colours(graphics.colours, background, background);
     for (const cell_area& box : overlay.cleared) {

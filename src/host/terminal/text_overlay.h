@@ -1,11 +1,7 @@
-// The text on a frame, found again: the frame holds only pixels, but its heading, weekday row
-// and day numbers are font ROM glyphs drawn in one colour on the background. In symbols they
-// would be mush that can read as other digits, so the terminal writes them as real characters
-// in its own font at their places in the grid.
-//
-// A glyph is recognised only when an 8 x 16 cell (16 x 16 for a kanji) holds exactly its
-// pattern in one colour and nothing else but background: text on the 8 x 16 text grid, and
-// day-number digits at any row of a byte column. Nothing here reads a terminal.
+// The frame's text written as characters over its symbols: in symbols the page's heading,
+// weekday row and day numbers would be mush that can read as other digits, so the terminal
+// writes the frame's text runs in its own font at their places in the grid. Nothing here reads
+// a terminal.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "host/display.h"
 #include "host/terminal/terminal_layout.h"
 
 namespace selk::terminal {
 
-// Glyphs side by side in one colour: a word of the page.
+// A text run of the frame with the background around it.
 struct text_run {
     int x_px;
     int y_px;
@@ -35,9 +32,9 @@ struct text_run {
     int margin_bottom_px = 0;
 };
 
-// The runs in an image of colour numbers (one byte a pixel, rows top first) whose background is
-// colour 0, top to bottom and left to right. Empty when memory is short.
-std::vector<text_run> find_text(std::span<const uint8_t> colours, int width_px, int height_px);
+// The frame's text runs with their margins measured in its image of colour numbers (one byte a
+// pixel, rows top first, background colour 0). Runs not wholly on the image are left out.
+std::vector<text_run> runs_of_frame(const selk_frame& frame, std::span<const uint8_t> colours);
 
 // A run's characters at a cell of the terminal.
 struct placed_text {
