@@ -2,8 +2,8 @@
 
 #include "driver/page_titles.h"
 #include "driver/poster.h"
-#include "picture/calendar_page.h"
 #include "host/screen_frame.h"
+#include "picture/calendar_page.h"
 #include "platform/screen.h"
 
 namespace selk {
@@ -84,6 +84,7 @@ page_run_result run_pages(active_display& display, const page_run_settings& sett
     page.local_evening = settings.local_evening;
     page_run_result result;
     calendar_month_name shown = settings.first;
+    page.delta_t = settings.first_delta_t;
     for (;;) {
         const title_subject subject{shown, settings.months, settings.local_evening, settings.zone};
         wait.title = display.is_png() ? png_title(subject) : window_title(subject);
@@ -101,6 +102,7 @@ page_run_result run_pages(active_display& display, const page_run_settings& sett
         if (!step) return result;
         shown =
             step->to_first ? settings.first : step_months(real_month(shown.year, shown.month), step->months);
+        page.delta_t = step->to_first ? settings.first_delta_t : delta_t_model::long_term;
     }
 }
 
