@@ -149,6 +149,52 @@ TEST_F(Poster, TheEveningSkyOptionsReachThePage) {
     unsetenv("TZ");
 }
 
+// The Delta T of each tile: a poster from --month and a page with --at take the long-term one,
+// a poster from a yymm argument keeps the page's own in every tile (150006 is June 1600 after
+// the year window, where the two differ by decades).
+TEST_F(Poster, TilesTakeTheDeltaTOfTheOptionThatNamedThem) {
+    struct tile {
+        int16_t year, month;
+        delta_t_model delta_t;
+    };
+    struct delta_t_case {
+        std::vector<std::string> arguments;
+        std::optional<clock_time> evening;
+        std::vector<tile> tiles;
+    };
+    const auto own = delta_t_model::own;
+    const auto long_term = delta_t_model::long_term;
+    // clang-format off
+    const std::vector<delta_t_case> cases{
+        {{"--months=2", "--month=1504-02"}, std::nullopt, {{1504, 2, long_term}, {1504, 3, long_term}}},
+        {{"--months=2", "150006"},          std::nullopt, {{1600, 6, own},       {1600, 7, own}}},
+        {{"--at=11:00", "150006"},          clock_time{11, 0}, {{1600, 6, long_term}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        std::vector<std::string> arguments{"-o", path("poster.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments, {"TZ=UTC", "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        test::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(test::read_indexed_png(path("poster.png"), image, error)) << error;
+        ASSERT_EQ(image.width, screen_width_px * static_cast<int>(c.tiles.size()));
+        setenv("TZ", "UTC", 1);
+        for (std::size_t i = 0; i < c.tiles.size(); ++i) {
+            page_record page{};
+            page.calendar_year = c.tiles[i].year;
+            page.calendar_month = c.tiles[i].month;
+            page.local_evening = c.evening;
+            page.delta_t = c.tiles[i].delta_t;
+            expect_tile(image, static_cast<int>(i) * screen_width_px, 0, draw_page(page),
+                        "tile " + std::to_string(i));
+        }
+        unsetenv("TZ");
+    }
+}
+
 // The text of the PNG's tEXt chunk with the keyword, or nothing.
 std::optional<std::string> png_text(const std::vector<uint8_t>& bytes, const std::string& keyword) {
     std::size_t at = 8;  // after the signature

@@ -194,17 +194,34 @@ INSTANTIATE_TEST_SUITE_P(HoursOfUt, EphemerisAccuracy, ::testing::Values(0, 6, 1
                          });
 
 // The months only the options reach, with the long-term Delta T on both sides, so that the
-// figures measure the series far from J2000.0: every day of every 50th year from 1000 to 3000
-// at 11:00 UT.
-TEST(EphemerisAccuracyLongTerm, ElongationAgainstErfa) {
-    const accuracy_figures f = measure(years_from(1000, 3000, 50), 11, delta_t_model::long_term);
-    print("1000-3000, every 50th year, 11:00 UT", f);
-    EXPECT_EQ(f.days, 14970u);
-    // Just above the figures measured with ERFA 2.0.0: the series hold as well as near J2000.0.
-    EXPECT_LT(f.worst, 0.70);
-    EXPECT_LT(f.p99, 0.53);
+// figures measure the series far from J2000.0: every day of every 10th year at 11:00 UT, before
+// 1850 and after 2049, where the long-term Delta T is not the page's own.
+struct year_span {
+    int first, last;
+    std::size_t days;
+    double worst, p99;  // degrees, just above the figures measured with ERFA 2.0.0
+};
+
+class EphemerisAccuracyLongTerm : public ::testing::TestWithParam<year_span> {};
+
+TEST_P(EphemerisAccuracyLongTerm, ElongationAgainstErfa) {
+    const year_span span = GetParam();
+    const accuracy_figures f = measure(years_from(span.first, span.last, 10), 11, delta_t_model::long_term);
+    print(std::to_string(span.first) + "-" + std::to_string(span.last) + ", every 10th year, 11:00 UT", f);
+    EXPECT_EQ(f.days, span.days);
+    EXPECT_LT(f.worst, span.worst);
+    EXPECT_LT(f.p99, span.p99);
     EXPECT_EQ(f.days_more_columns_off, 0);
 }
+
+// Near J2000.0 the bounds are 0.66 and 0.48 degrees: the series lose little over ten centuries.
+INSTANTIATE_TEST_SUITE_P(OldAndFarYears, EphemerisAccuracyLongTerm,
+                         ::testing::Values(year_span{1000, 1800, 29599, 0.77, 0.56},
+                                           year_span{2050, 3000, 35080, 0.68, 0.48}),
+                         [](const ::testing::TestParamInfo<year_span>& span) {
+                             return "from" + std::to_string(span.param.first) + "to" +
+                                    std::to_string(span.param.last);
+                         });
 
 }  // namespace
 }  // namespace selk
