@@ -109,3 +109,20 @@ step Home  y150006 "selk — June 1600"
 tmux_ send-keys -t selk q
 expect_terminal_restored "browse from 150006, then q" 0
 tmux_ kill-session -t selk
+
+# At the end of the calendar a step that cannot move does nothing, and Left undoes Right: from
+# the poster of November 9999 (its third place black) Right stays, Left shows August-October.
+reference p9999-11 --months=3 --month=9999-11
+reference p9999-08 --months=3 --month=9999-08
+start_pane "$columns" "$rows" "$program" --browse --display=terminal --months=3 --month=9999-11 ||
+    fail "cannot start tmux"
+wait_until 10 shows p9999-11 || fail "the first poster is not November-December 9999"
+[ "$(title)" = "selk — November 9999 to December 9999" ] || fail "the poster's title is '$(title)'"
+tmux_ send-keys -t selk Right
+sleep 0.5
+shows p9999-11 || fail "after Right at the end the pane shows another poster"
+step Left  p9999-08 "selk — August 9999 to October 9999"
+step Right p9999-11 "selk — November 9999 to December 9999"
+tmux_ send-keys -t selk q
+expect_terminal_restored "browse at the end, then q" 0
+tmux_ kill-session -t selk
