@@ -9,13 +9,6 @@ namespace {
 
 constexpr int32_t months_per_year = 12;
 
-// The month of page `index` of a picture starting at `first`: the first as named, the others the
-// real months after it.
-calendar_month_name month_of_page(calendar_month_name first, int index) {
-    if (index == 0) return first;
-    return step_months(real_month(first.year, first.month), index);
-}
-
 }  // namespace
 
 std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
@@ -44,30 +37,42 @@ std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
 
 page_loop::page_loop(machine& m, const page_run_settings& settings)
     : machine_(m), settings_(settings), shown_month_(settings.first) {
-    if (settings_.months > 1) tiles_.emplace(settings_.months, screen_width_px, screen_height_px);
     page_.southern_sky = settings_.southern_sky;
     page_.local_evening = settings_.local_evening;
+    page_.delta_t = settings_.first_delta_t;
 }
 
 const shown_picture* page_loop::first() { return draw_picture(); }
 
 const shown_picture* page_loop::draw_picture() {
     picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone};
-    for (int index = 0; index < settings_.months; ++index) {
-        const calendar_month_name month = month_of_page(shown_month_, index);
-        machine_.calendar_year = month.year;
-        machine_.calendar_month = month.month;
+    picture_.unchanged = false;
+    // A fresh poster for every picture: places past the end of the calendar stay black.
+    if (settings_.months > 1) tiles_.emplace(settings_.months, screen_width_px, screen_height_px);
+    int last_drawn = 0;
+    for (int index = 1; index < settings_.months; ++index)
+        if (month_of_page(shown_month_, index)) last_drawn = index;
+    bool drawn = false;
+    for (int index = 0; index <= last_drawn; ++index) {
+        const std::optional<calendar_month_name> month = month_of_page(shown_month_, index);
+        if (!month) continue;
+        machine_.calendar_year = month->year;
+        machine_.calendar_month = month->month;
         result_.status = draw_calendar_page(machine_, page_);
         if (result_.status != page_status_drawn) return nullptr;
+        finished_ = false;
+        drawn = true;
         if (!tiles_) {
             picture_.frame = frame_of_screen(machine_, page_text_);
             return &picture_;
         }
         tiles_->put(index, frame_of_screen(machine_, page_text_));
-        if (index + 1 == settings_.months) break;
+        if (index == last_drawn) break;
         // A page of the poster before its last: nothing waits for it.
         finish_calendar_page(machine_, page_);
+        finished_ = true;
     }
+    if (!drawn) return nullptr;
     picture_.frame = tiles_->frame();
     return &picture_;
 }
@@ -76,14 +81,26 @@ const shown_picture* page_loop::after_wait(const key_wait_result& ended_by) {
     result_.ended_by = ended_by;
     // A break at the key wait ends the program where it stands, the screen as it is.
     if (ended_by.end == key_wait_end::signal) return nullptr;
-    finish_calendar_page(machine_, page_);
+    if (!finished_) {
+        finish_calendar_page(machine_, page_);
+        finished_ = true;
+    }
     if (ended_by.end != key_wait_end::key || !settings_.browse) return nullptr;
     const std::optional<browse_step> step = step_for_key(ended_by.key, settings_.months);
     if (!step) return nullptr;
-    shown_month_ = step->to_first
-                       ? settings_.first
-                       : step_months(real_month(shown_month_.year, shown_month_.month), step->months);
-    return draw_picture();
+    if (step->to_first) {
+        shown_month_ = settings_.first;
+        page_.delta_t = settings_.first_delta_t;
+        return draw_picture();
+    }
+    if (const std::optional<calendar_month_name> next = step_months(shown_month_, step->months)) {
+        shown_month_ = *next;
+        page_.delta_t = delta_t_model::long_term;
+        return draw_picture();
+    }
+    // A step that cannot move: the picture stays, and the next key is waited for.
+    picture_.unchanged = true;
+    return &picture_;
 }
 
 }  // namespace selk

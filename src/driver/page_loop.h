@@ -16,12 +16,15 @@
 // until the next call. The machine's console collects what the pages print; the front end takes
 // those bytes after each call (take_console_bytes) and decides where they go. A poster's pages before the
 // last are copied into their tiles and finished at once; only the whole picture waits for a key.
+// A poster's places past the end of the calendar stay black, and the picture waits at the last
+// page really drawn. A picture that comes back unchanged is waited on again, not shown anew.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "driver/key_wait.h"
 #include "driver/month_step.h"
@@ -40,6 +43,9 @@ struct page_run_settings {
     bool southern_sky = false;
     std::optional<clock_time> local_evening;
     std::string zone;  // the zone of local_evening, for the titles
+    // The Delta T of the first picture's Moons; every picture a browse step reaches takes the
+    // long-term one.
+    delta_t_model first_delta_t = delta_t_model::own;
 };
 
 struct page_run_result {
@@ -48,10 +54,12 @@ struct page_run_result {
 };
 
 // A finished picture to show: the frame (the screen, or the poster's tiles) and what it shows,
-// for its title.
+// for its title. unchanged: the picture shown last stays as it is (a browse key that cannot move
+// at the ends of the calendar); the front end only waits for the next key.
 struct shown_picture {
     selk_frame frame{};
     title_subject subject;
+    bool unchanged = false;
 };
 
 // What a key does while browsing: how many months it moves, or back to the first page.
@@ -77,8 +85,8 @@ public:
 
     // After the wait of the picture shown last. A signal leaves the screen as it stands and ends
     // the loop (the front end ends the program as that signal would); otherwise the page returns
-    // to text mode, and a stepping key while browsing draws the next picture. nullptr: the run is
-    // over.
+    // to text mode (once, however often the picture is waited on), and a stepping key while
+    // browsing draws the next picture. nullptr: the run is over.
     const shown_picture* after_wait(const key_wait_result& ended_by);
 
     const page_run_result& result() const { return result_; }
@@ -93,6 +101,7 @@ private:
     calendar_month_name shown_month_;
     frame_text page_text_;
     shown_picture picture_;
+    bool finished_ = true;  // what follows the key wait has run for the page drawn last
     page_run_result result_;
 };
 

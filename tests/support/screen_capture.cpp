@@ -29,10 +29,11 @@ captured_screen capture_page(page_record& page, int* status) {
     return capture;
 }
 
-captured_screen capture_page(int16_t year, int16_t month, int* status) {
+captured_screen capture_page(int16_t year, int16_t month, int* status, delta_t_model model) {
     vm().calendar_year = year;
     vm().calendar_month = month;
     page_record page{};
+    page.delta_t = model;
     return capture_page(page, status);
 }
 

@@ -21,7 +21,9 @@ struct captured_screen {
 // status (when given) gets the drawing's result.
 captured_screen capture_page(page_record& page, int* status = nullptr);
 
-// The same for a fresh record, the machine's month set first.
-captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr);
+// The same for a fresh record, the machine's month set first. Delta T is the page's own unless
+// the long-term model of the months the options name is asked for.
+captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr,
+                             delta_t_model model = delta_t_model::own);
 
 }  // namespace selk::test
