@@ -191,7 +191,7 @@ int run(machine& m, int argc, const char* const* argv) {
 int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
     // The program's one machine, in static storage as the real machine's memory is: it is there
     // before the first instruction runs, so no shortage can strike while it is made.
-    static machine m;
+    constinit static machine m;
     init_machine(m, desc);
     guard_standard_streams();
     keep_memory_reserve();

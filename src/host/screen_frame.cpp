@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <string_view>
+
 #include "platform/machine.h"
 #include "platform/shift_jis.h"
 
@@ -23,10 +25,20 @@ std::string half_width_utf8(uint8_t code) {
     return out;
 }
 
-// JIS X 0208 codes to UTF-8 through their EUC-JP bytes.
+// The kanji of the page's own words, so that a page needs no converter.
+// clang-format off
+struct known_kanji { uint16_t jis; std::string_view utf8; };
+constexpr known_kanji page_kanji[] = {
+    {0x472F, "年"}, {0x376E, "月"}, {0x467C, "日"}, {0x4D4B, "曜"}, {0x3250, "火"},
+    {0x3F65, "水"}, {0x4C5A, "木"}, {0x3662, "金"}, {0x455A, "土"},
+};
+// clang-format on
+
+// JIS X 0208 codes to UTF-8: the page's kanji from the table, any other through its EUC-JP bytes
+// (the converter opened at the first such character).
 class jis_converter {
 public:
-    jis_converter() : handle_(iconv_open("UTF-8", "EUC-JP")) {}
+    jis_converter() = default;
     jis_converter(const jis_converter&) = delete;
     jis_converter& operator=(const jis_converter&) = delete;
     ~jis_converter() {
@@ -35,6 +47,12 @@ public:
 
     // The character, or "?" when iconv does not know it.
     std::string utf8(uint16_t code) {
+        for (const known_kanji& k : page_kanji)
+            if (k.jis == code) return std::string(k.utf8);
+        if (!opened_) {
+            opened_ = true;
+            handle_ = iconv_open("UTF-8", "EUC-JP");
+        }
         if (handle_ == invalid()) return "?";
         char euc[2] = {static_cast<char>((code >> 8) | 0x80), static_cast<char>((code & 0xFF) | 0x80)};
         char utf8[8] = {};
@@ -49,7 +67,8 @@ public:
 
 private:
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-    iconv_t handle_;
+    bool opened_ = false;
+    iconv_t handle_ = invalid();
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 // nothing of it lives anywhere else, so two machines can run side by side.
 //
 //   machine m;                       // the machine as it starts: text mode, nothing printed
-//   init_machine(m, {date, gate});   // or with the seams a test needs
+//   init_machine(m, {date, gate});   // with the seams a test needs
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,7 @@ struct machine {
     int16_t calendar_month = 0;
 };
 
-// Puts the machine in its start-up state with the seams of the description; blocks it handed
-// out before are released.
+// Gives a machine as it starts (a new value) the seams of the description.
 void init_machine(machine& m, const machine_desc& desc = {});
 
 }  // namespace selk
