@@ -18,6 +18,13 @@ namespace {
 
 constexpr size_t error_text_size = 512;
 
+// Keeps what stopped the back end: its reason (escaped, as any text of a back end) and its kind.
+void record_failure(active_display& display, int kind, const char* reason) {
+    display.failed = true;
+    display.failure = reason[0] != '\0' ? escaped(reason) : std::string("the display failed");
+    display.failure_kind = kind;
+}
+
 bool try_open(const selk_display_ops* ops, const selk_display_request& request, active_display& display,
               std::string& error) {
     std::array<char, error_text_size> reason{};
@@ -79,7 +86,7 @@ key_wait_result show_and_wait(active_display& display, const selk_frame& frame, 
         display.ops->present(display.handle, &frame, title.c_str(), reason.data(), reason.size());
     if (shown > 0) return {key_wait_end::signal, 0, shown};
     if (shown < 0) {
-        display.failure = escaped(reason.data());
+        record_failure(display, selk_present_failure_kind(shown), reason.data());
         return {key_wait_end::failed, 0, 0};
     }
     return wait_again(display);
@@ -97,7 +104,7 @@ key_wait_result wait_again(active_display& display) {
         case SELK_WAIT_SIGNAL:
             return {key_wait_end::signal, 0, wait.signal_number};
         default:
-            display.failure = escaped(reason.data());
+            record_failure(display, wait.failure, reason.data());
             return {key_wait_end::failed, 0, 0};
     }
 }

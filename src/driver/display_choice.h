@@ -13,7 +13,11 @@ namespace selk {
 struct active_display {
     const selk_display_ops* ops = nullptr;
     void* handle = nullptr;
-    std::string failure;  // set when presenting or waiting failed; the run then ends with status 2
+    // Set when presenting or waiting failed: the back end's reason and its kind, which gives the
+    // exit status (1 for a shortage of memory, else 2).
+    bool failed = false;
+    std::string failure;
+    int failure_kind = SELK_FAILURE_OTHER;
 
     bool is_png() const;
     bool is_terminal() const;
@@ -35,7 +39,7 @@ bool open_display(const command_line& options, const display_titles& titles, act
 const std::string& title_for(const active_display& display, const display_titles& titles);
 
 // Shows the frame on the display under the title and waits there; says what ended the wait.
-// When showing fails, the reason is kept in display.failure.
+// When showing fails, the reason and its kind are kept in display.failure and failure_kind.
 key_wait_result show_and_wait(active_display& display, const selk_frame& frame, const std::string& title);
 
 // Waits for the next key on what the display shows already.

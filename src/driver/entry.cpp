@@ -176,12 +176,12 @@ int run(machine& m, int argc, const char* const* argv) {
         return exit_usage_or_display_error;
     }
     const page_run_result result = run_pages(m, session.display(), settings);
-    const std::string failure = session.display().failure;
+    const active_display ended = session.display();
     session.close();
     if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
-    if (!failure.empty()) {
-        print_error(failure);
-        return is_memory_shortage(failure) ? exit_no_memory : exit_usage_or_display_error;
+    if (ended.failed) {
+        print_error(ended.failure);
+        return ended.failure_kind == SELK_FAILURE_NO_MEMORY ? exit_no_memory : exit_usage_or_display_error;
     }
     return result.status;
 }

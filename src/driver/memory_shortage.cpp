@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -69,20 +66,6 @@ void set_shortage_cleanup(shortage_cleanup cleanup, void* context) {
 void report_memory_shortage() {
     static constexpr std::string_view message = "selk: out of memory\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
-}
-
-bool is_memory_shortage(std::string_view reason) {
-    // clang-format off
-    static constexpr std::array<std::string_view, 3> phrases{
-        "out of memory", "insufficient memory", "cannot allocate memory",
-    };
-    // clang-format on
-    const auto contains = [reason](std::string_view words) {
-        return std::search(reason.begin(), reason.end(), words.begin(), words.end(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
-               }) != reason.end();
-    };
-    return std::any_of(phrases.begin(), phrases.end(), contains);
 }
 
 }  // namespace selk

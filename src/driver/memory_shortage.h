@@ -21,7 +21,4 @@ void set_shortage_cleanup(shortage_cleanup cleanup, void* context);
 // Writes "selk: out of memory" to standard error without asking for memory.
 void report_memory_shortage();
 
-// True when a back end's reason says that its memory ran out.
-bool is_memory_shortage(std::string_view reason);
-
 }  // namespace selk

@@ -87,14 +87,31 @@ enum selk_wait_kind {
     SELK_WAIT_FAILED = 3,  // the back end cannot go on; its message is in the error text
 };
 
+// What kind of failure stopped a back end: it decides the program's exit status (a shortage of
+// memory is status 1, every other failure status 2), so it is never read from the message.
+enum selk_failure_kind {
+    SELK_FAILURE_OTHER = 0,         // the back end cannot go on for any other reason
+    SELK_FAILURE_NO_MEMORY = 1,     // its memory ran out
+    SELK_FAILURE_DISPLAY_LOST = 2,  // the window's display server or the terminal went away
+    SELK_FAILURE_WRITE = 3,         // the output (a file, a pipe, the terminal) could not be written
+};
+
 struct selk_wait {
     int kind;           // selk_wait_kind
     int key;            // for SELK_WAIT_KEY: an ASCII code or a selk_key
     int signal_number;  // for SELK_WAIT_SIGNAL
+    int failure         // for SELK_WAIT_FAILED: a selk_failure_kind
+#ifdef __cplusplus
+        = SELK_FAILURE_OTHER
+#endif
+        ;
 };
 
-// present's result: 0 shown, -1 failed (reason in error), or a positive signal number when a
-// signal that ends the program arrived before or while the frame was being shown.
+// present's result: 0 shown, a negative failure (reason in error) made by selk_present_failed,
+// or a positive signal number when a signal that ends the program arrived before or while the
+// frame was being shown. -1 is a failure of SELK_FAILURE_OTHER.
+static inline int selk_present_failed(int failure_kind) { return -1 - failure_kind; }
+static inline int selk_present_failure_kind(int result) { return -1 - result; }
 struct selk_display_ops {
     uint32_t abi_version;  // SELK_DISPLAY_ABI_VERSION
     const char* name;      // "png", "window", "terminal"

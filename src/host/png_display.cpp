@@ -43,17 +43,18 @@ bool write_piece(void* context, const uint8_t* bytes, size_t size) {
     return write_output(*to.plan, *to.file, bytes, size, *to.reason);
 }
 
-// Writes the frame; 0, -1 with the reason, or the number of a signal that came meanwhile. The
-// temporary file never outlives a failure or a signal.
+// Writes the frame; 0, a failure (selk_present_failed) with the reason, or the number of a
+// signal that came meanwhile. The temporary file never outlives a failure or a signal.
 int write_frame(const png_handle& handle, const selk_frame& frame, const char* title, std::string& reason) {
     if (pending_signal != 0) return pending_signal;
+    const int write_failed = selk_present_failed(SELK_FAILURE_WRITE);
     if (const char* problem = frame_problem(frame)) {
         reason = problem;
-        return -1;
+        return selk_present_failed(SELK_FAILURE_OTHER);
     }
     output_file file;
     file.interrupted = &pending_signal;
-    if (!begin_output(handle.plan, file, reason)) return pending_signal != 0 ? pending_signal : -1;
+    if (!begin_output(handle.plan, file, reason)) return pending_signal != 0 ? pending_signal : write_failed;
     writing to{&handle.plan, &file, &reason};
     const png_settings settings{handle.scale, title != nullptr ? title : ""};
     const png_result result = write_png(frame, settings, png_sink{&to, write_piece});
@@ -61,9 +62,16 @@ int write_frame(const png_handle& handle, const selk_frame& frame, const char* t
         abandon_output(file);
         if (pending_signal != 0) return pending_signal;
         if (result.reason != nullptr) reason = result.reason;
-        return -1;
+        switch (result.status) {
+            case png_status::out_of_memory:
+                return selk_present_failed(SELK_FAILURE_NO_MEMORY);
+            case png_status::frame_unusable:
+                return selk_present_failed(SELK_FAILURE_OTHER);
+            default:
+                return write_failed;
+        }
     }
-    if (!finish_output(handle.plan, file, reason)) return pending_signal != 0 ? pending_signal : -1;
+    if (!finish_output(handle.plan, file, reason)) return pending_signal != 0 ? pending_signal : write_failed;
     return pending_signal != 0 ? pending_signal : 0;
 }
 
@@ -104,7 +112,7 @@ int png_present(void* opaque, const selk_frame* frame, const char* title, char* 
     const auto& handle = *static_cast<png_handle*>(opaque);
     if (frame == nullptr) {
         set_error_text(error, error_size, "no frame to write");
-        return -1;
+        return selk_present_failed(SELK_FAILURE_OTHER);
     }
     try {
         std::string reason;
@@ -113,7 +121,7 @@ int png_present(void* opaque, const selk_frame* frame, const char* title, char* 
         return result;
     } catch (const std::bad_alloc&) {
         set_error_text(error, error_size, out_of_memory);
-        return -1;
+        return selk_present_failed(SELK_FAILURE_NO_MEMORY);
     }
 }
 

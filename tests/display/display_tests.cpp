@@ -1,32 +1,34 @@
 // The display modules' arithmetic (window scale, terminal layout, tmux wrapping) and the loader.
-#include "host/module_loader.h"
-#include "host/terminal/terminal_layout.h"
-#include "host/window/window_scale.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "host/module_loader.h"
+#include "host/png_display.h"
+#include "host/terminal/terminal_layout.h"
+#include "host/window/window_scale.h"
 
 namespace {
 
 using selk::terminal::cell_area;
 using selk::terminal::terminal_size;
 
-TEST(WindowScale, PlacesTheFrameCentredAtTheLargestWholeScale)
-{
+TEST(WindowScale, PlacesTheFrameCentredAtTheLargestWholeScale) {
     struct row {
         int window_w, window_h;
         int scale, x, y;
     };
-    const row rows[] = {
-        {640, 400, 1, 0, 0},     {1280, 800, 2, 0, 0},     {2000, 1000, 2, 360, 100},
-        {1919, 1199, 2, 319, 199}, {1920, 1200, 3, 0, 0},  {700, 2000, 1, 30, 800},
-        {300, 200, 1, 0, 0},  // smaller than the frame: scale 1 from the top-left corner
-    };
+    const row rows[] =
+        {
+            {640, 400, 1, 0, 0},       {1280, 800, 2, 0, 0},  {2000, 1000, 2, 360, 100},
+            {1919, 1199, 2, 319, 199}, {1920, 1200, 3, 0, 0}, {700, 2000, 1, 30, 800},
+            {300, 200, 1, 0, 0},  // smaller than the frame: scale 1 from the top-left corner
+        };
     for (const row& r : rows) {
         const auto placed = selk::window::place_frame({r.window_w, r.window_h}, {640, 400});
         EXPECT_EQ(placed.scale, r.scale) << r.window_w << "x" << r.window_h;
@@ -35,8 +37,7 @@ TEST(WindowScale, PlacesTheFrameCentredAtTheLargestWholeScale)
     }
 }
 
-TEST(TerminalLayout, PixelLayoutIsTheLargestWholeScaleThatFitsAboveTheLastRow)
-{
+TEST(TerminalLayout, PixelLayoutIsTheLargestWholeScaleThatFitsAboveTheLastRow) {
     struct row {
         terminal_size terminal;
         int scale;  // 0: no pixel layout
@@ -45,18 +46,17 @@ TEST(TerminalLayout, PixelLayoutIsTheLargestWholeScaleThatFitsAboveTheLastRow)
     };
     const row rows[] = {
         {{160, 50, 1600, 1000}, 2, {16, 4, 128, 40}, 10, 20},
-        {{200, 60, 1800, 1020}, 2, {28, 5, 143, 48}, 9, 17},   // cells that do not divide 640
+        {{200, 60, 1800, 1020}, 2, {28, 5, 143, 48}, 9, 17},  // cells that do not divide 640
         {{250, 80, 2000, 1600}, 3, {5, 9, 240, 60}, 8, 20},
-        {{80, 25, 640, 400}, 0, {}, 0, 0},                     // fits only with the last row
-        {{80, 24, 640, 384}, 0, {}, 0, 0},                     // too small at scale 1
-        {{160, 50, 0, 0}, 0, {}, 0, 0},                        // pixel size unknown
+        {{80, 25, 640, 400}, 0, {}, 0, 0},  // fits only with the last row
+        {{80, 24, 640, 384}, 0, {}, 0, 0},  // too small at scale 1
+        {{160, 50, 0, 0}, 0, {}, 0, 0},     // pixel size unknown
         {{0, 0, 0, 0}, 0, {}, 0, 0},
     };
     for (const row& r : rows) {
         const auto layout = selk::terminal::choose_pixel_layout(r.terminal, 640, 400);
-        const std::string name = std::to_string(r.terminal.columns) + "x" +
-                                 std::to_string(r.terminal.rows) + " cells, " +
-                                 std::to_string(r.terminal.width_px) + "x" +
+        const std::string name = std::to_string(r.terminal.columns) + "x" + std::to_string(r.terminal.rows) +
+                                 " cells, " + std::to_string(r.terminal.width_px) + "x" +
                                  std::to_string(r.terminal.height_px) + " px";
         if (r.scale == 0) {
             EXPECT_FALSE(layout.has_value()) << name;
@@ -81,24 +81,22 @@ TEST(TerminalLayout, PixelLayoutIsTheLargestWholeScaleThatFitsAboveTheLastRow)
     }
 }
 
-TEST(TerminalLayout, SymbolAreaKeepsTheScreenAspectWithinTheGrid)
-{
+TEST(TerminalLayout, SymbolAreaKeepsTheScreenAspectWithinTheGrid) {
     struct row {
         terminal_size terminal;
         cell_area area;
     };
     const row rows[] = {
-        {{160, 50, 0, 0}, {0, 0, 160, 50}},        // 1:2 cells: exactly the width
-        {{80, 24, 0, 0}, {1, 0, 77, 24}},          // limited by the rows
-        {{200, 40, 2000, 800}, {36, 0, 128, 40}},  // 10 x 20 px cells from the pixel size
+        {{160, 50, 0, 0}, {0, 0, 160, 50}},          // 1:2 cells: exactly the width
+        {{80, 24, 0, 0}, {1, 0, 77, 24}},            // limited by the rows
+        {{200, 40, 2000, 800}, {36, 0, 128, 40}},    // 10 x 20 px cells from the pixel size
         {{100, 100, 1000, 1000}, {0, 18, 100, 63}},  // square cells: full width, 62.5 rows
         {{1, 1, 0, 0}, {0, 0, 1, 1}},
-        {{0, 0, 0, 0}, {0, 0, 1, 1}},              // nonsense size: still one cell
+        {{0, 0, 0, 0}, {0, 0, 1, 1}},  // nonsense size: still one cell
     };
     for (const row& r : rows) {
         const cell_area area = selk::terminal::choose_symbol_area(r.terminal, 640, 400);
-        const std::string name =
-            std::to_string(r.terminal.columns) + "x" + std::to_string(r.terminal.rows);
+        const std::string name = std::to_string(r.terminal.columns) + "x" + std::to_string(r.terminal.rows);
         EXPECT_EQ(area.column, r.area.column) << name;
         EXPECT_EQ(area.row, r.area.row) << name;
         EXPECT_EQ(area.columns, r.area.columns) << name;
@@ -107,8 +105,7 @@ TEST(TerminalLayout, SymbolAreaKeepsTheScreenAspectWithinTheGrid)
 }
 
 // The bytes tmux passes on for wrapped text: the payloads with doubled ESCs undone.
-std::optional<std::string> unwrap_tmux(const std::string& wrapped, size_t& pieces)
-{
+std::optional<std::string> unwrap_tmux(const std::string& wrapped, size_t& pieces) {
     const std::string begin = "\033Ptmux;";
     std::string out;
     pieces = 0;
@@ -142,8 +139,7 @@ std::optional<std::string> unwrap_tmux(const std::string& wrapped, size_t& piece
     return out;
 }
 
-TEST(TmuxPassthrough, WrapsTheWholeSequenceOnceAndDoublesEscapes)
-{
+TEST(TmuxPassthrough, WrapsTheWholeSequenceOnceAndDoublesEscapes) {
     EXPECT_EQ(selk::terminal::wrap_for_tmux("a\033b"), "\033Ptmux;a\033\033b\033\\");
     EXPECT_EQ(selk::terminal::wrap_for_tmux(""), "");
 
@@ -160,8 +156,7 @@ TEST(TmuxPassthrough, WrapsTheWholeSequenceOnceAndDoublesEscapes)
 }
 
 // True when the module file was built beside this test program.
-bool module_built(const std::string& name)
-{
+bool module_built(const std::string& name) {
     char exe[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) {
@@ -173,8 +168,7 @@ bool module_built(const std::string& name)
     return stat(path.c_str(), &info) == 0;
 }
 
-TEST(ModuleLoader, LoadsEachBuiltModuleOnceWithItsOwnName)
-{
+TEST(ModuleLoader, LoadsEachBuiltModuleOnceWithItsOwnName) {
     for (const std::string name : {"window", "terminal"}) {
         if (!module_built(name)) {
             std::printf("selk-%s.so is not built; not loaded\n", name.c_str());
@@ -189,8 +183,7 @@ TEST(ModuleLoader, LoadsEachBuiltModuleOnceWithItsOwnName)
     }
 }
 
-TEST(ModuleLoader, RefusesMissingForeignAndMisnamedModules)
-{
+TEST(ModuleLoader, RefusesMissingForeignAndMisnamedModules) {
     struct row {
         const char* name;
         const char* error_part;
@@ -207,6 +200,45 @@ TEST(ModuleLoader, RefusesMissingForeignAndMisnamedModules)
         EXPECT_EQ(selk::load_display_module(r.name, error), nullptr) << r.name;
         EXPECT_NE(error.find(r.error_part), std::string::npos) << r.name << ": " << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What stopped the PNG back end is said by its kind, never only in words: an unusable frame is
+// "other", an output that cannot take the bytes "write failed" (the program ends with status 2
+// for both, 1 only for a shortage of memory).
+TEST(PngDisplay, FailuresCarryTheirKind) {
+    const selk_display_ops* png = selk::png_display();
+    char error[256] = "";
+    const selk_display_request request{"selk", 1, "-"};
+    void* handle = png->open(&request, error, sizeof error);
+    ASSERT_NE(handle, nullptr) << error;
+
+    selk_frame empty{};
+    int result = png->present(handle, &empty, "selk", error, sizeof error);
+    ASSERT_LT(result, 0);
+    EXPECT_EQ(selk_present_failure_kind(result), SELK_FAILURE_OTHER) << error;
+
+    std::vector<uint8_t> plane(80 * 400, 0);
+    selk_frame frame{};
+    frame.width_px = 640;
+    frame.height_px = 400;
+    frame.stride_bytes = 80;
+    for (auto& p : frame.planes) p = plane.data();
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    dup2(full, STDOUT_FILENO);
+    result = png->present(handle, &frame, "selk", error, sizeof error);
+    dup2(saved, STDOUT_FILENO);
+    close(full);
+    close(saved);
+    ASSERT_LT(result, 0);
+    EXPECT_EQ(selk_present_failure_kind(result), SELK_FAILURE_WRITE) << error;
+    png->close(handle);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ int terminal_present(void* handle, const selk_frame* frame, const char* title, c
     auto& state = *static_cast<terminal_state*>(handle);
     if (const char* problem = frame_problem(*frame)) {
         set_error_text(error, error_size, problem);
-        return -1;
+        return selk_present_failed(SELK_FAILURE_OTHER);
     }
     if (stop_requested()) return pending_stop_signal();
     try {
@@ -103,11 +103,12 @@ int terminal_present(void* handle, const selk_frame* frame, const char* title, c
         drop_typed_keys(state.session);
         if (title != nullptr) set_title(state.session, title);
         const int drawn = redraw(state);
-        if (drawn < 0) set_error_text(error, error_size, "cannot write to the terminal");
-        return drawn;
+        if (drawn >= 0) return drawn;
+        set_error_text(error, error_size, "cannot write to the terminal");
+        return selk_present_failed(SELK_FAILURE_WRITE);
     } catch (const std::bad_alloc&) {
         set_error_text(error, error_size, "out of memory");
-        return -1;
+        return selk_present_failed(SELK_FAILURE_NO_MEMORY);
     }
 }
 
@@ -129,18 +130,18 @@ selk_wait terminal_wait_for_key(void* handle, char* error, size_t error_size) {
                     if (drawn > 0) return {SELK_WAIT_SIGNAL, 0, drawn};
                     if (drawn < 0) {
                         set_error_text(error, error_size, "cannot write to the terminal");
-                        return {SELK_WAIT_FAILED, 0, 0};
+                        return {SELK_WAIT_FAILED, 0, 0, SELK_FAILURE_WRITE};
                     }
                     break;
                 }
                 case wake_kind::failed:
                     set_error_text(error, error_size, "the terminal went away while waiting for a key");
-                    return {SELK_WAIT_FAILED, 0, 0};
+                    return {SELK_WAIT_FAILED, 0, 0, SELK_FAILURE_DISPLAY_LOST};
             }
         }
     } catch (const std::bad_alloc&) {
         set_error_text(error, error_size, "out of memory");
-        return {SELK_WAIT_FAILED, 0, 0};
+        return {SELK_WAIT_FAILED, 0, 0, SELK_FAILURE_NO_MEMORY};
     }
 }
 

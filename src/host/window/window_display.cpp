@@ -57,6 +57,7 @@ struct window_state {
     halved_frame halved_copy;      // the presented frame halved, when shown halved
     selk_frame shown{};            // what the window shows: one of the two above
     std::vector<uint8_t> scratch;  // the scaled picture, for a surface it cannot be written into
+    int failure = SELK_FAILURE_OTHER;  // the kind of the last drawing that failed
 };
 
 bool operator==(pixel_size a, pixel_size b) { return a.width_px == b.width_px && a.height_px == b.height_px; }
@@ -133,6 +134,7 @@ bool draw_picture(window_state& state, SDL_Surface* target, const SDL_Rect& pict
         if (!frame_to_pixels(state.shown, scale, pixel_format::xrgb8888, static_cast<size_t>(target->pitch),
                              corner)) {
             set_error_text(error, error_size, "out of memory");
+            state.failure = SELK_FAILURE_NO_MEMORY;
             return false;
         }
         return true;
@@ -141,6 +143,7 @@ bool draw_picture(window_state& state, SDL_Surface* target, const SDL_Rect& pict
     state.scratch.assign(row_bytes * static_cast<size_t>(picture.h), 0);
     if (!frame_to_pixels(state.shown, scale, pixel_format::xrgb8888, row_bytes, state.scratch.data())) {
         set_error_text(error, error_size, "out of memory");
+        state.failure = SELK_FAILURE_NO_MEMORY;
         return false;
     }
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -163,6 +166,7 @@ bool draw_picture(window_state& state, SDL_Surface* target, const SDL_Rect& pict
 // Draws the shown frame into the window at the largest whole-number scale that fits its current
 // size, centred on black, and puts it on the screen in one update. False with the reason in error.
 bool redraw(window_state& state, char* error, size_t error_size) {
+    state.failure = SELK_FAILURE_OTHER;
     if (state.shown.width_px == 0) {
         return true;
     }
@@ -358,11 +362,11 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
                   size_t error_size) {
     if (x11_connection_lost()) {
         set_error_text(error, error_size, x11_lost_message());
-        return -1;
+        return selk_present_failed(SELK_FAILURE_DISPLAY_LOST);
     }
     if (const char* problem = frame_problem(frame)) {
         set_error_text(error, error_size, problem);
-        return -1;
+        return selk_present_failed(SELK_FAILURE_OTHER);
     }
     if (pending_signal != 0) {
         return pending_signal;
@@ -390,9 +394,9 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
     SDL_SetWindowTitle(state.window, full_title.c_str());
     if (x11_connection_lost()) {
         set_error_text(error, error_size, x11_lost_message());
-        return -1;
+        return selk_present_failed(SELK_FAILURE_DISPLAY_LOST);
     }
-    return drawn ? 0 : -1;
+    return drawn ? 0 : selk_present_failed(state.failure);
 }
 
 int window_present(void* handle, const selk_frame* frame, const char* title, char* error, size_t error_size) {
@@ -400,7 +404,7 @@ int window_present(void* handle, const selk_frame* frame, const char* title, cha
         return present_frame(*static_cast<window_state*>(handle), *frame, title, error, error_size);
     } catch (...) {
         set_error(error, error_size, "out of memory");
-        return -1;
+        return selk_present_failed(SELK_FAILURE_NO_MEMORY);
     }
 }
 
@@ -439,7 +443,7 @@ std::optional<selk_wait> wait_result(window_state& state, const SDL_Event& event
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (!redraw(state, error, error_size)) return selk_wait{SELK_WAIT_FAILED, 0, 0};
+                    if (!redraw(state, error, error_size)) return selk_wait{SELK_WAIT_FAILED, 0, 0, state.failure};
                     return std::nullopt;
                 default:
                     return std::nullopt;
@@ -450,7 +454,7 @@ std::optional<selk_wait> wait_result(window_state& state, const SDL_Event& event
 }
 
 selk_wait wait_for_input(window_state& state, char* error, size_t error_size) {
-    const selk_wait lost{SELK_WAIT_FAILED, 0, 0};
+    const selk_wait lost{SELK_WAIT_FAILED, 0, 0, SELK_FAILURE_DISPLAY_LOST};
     SDL_PumpEvents();
     SDL_FilterEvents(drop_queued_repeat, nullptr);
     for (;;) {
@@ -463,7 +467,7 @@ selk_wait wait_for_input(window_state& state, char* error, size_t error_size) {
         }
         if (continued != 0) {
             continued = 0;
-            if (!redraw(state, error, error_size)) return {SELK_WAIT_FAILED, 0, 0};
+            if (!redraw(state, error, error_size)) return {SELK_WAIT_FAILED, 0, 0, state.failure};
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, event_wait_ms) == 0) {
@@ -481,7 +485,7 @@ selk_wait window_wait_for_key(void* handle, char* error, size_t error_size) {
         return wait_for_input(*static_cast<window_state*>(handle), error, error_size);
     } catch (...) {
         set_error(error, error_size, "out of memory");
-        return {SELK_WAIT_FAILED, 0, 0};
+        return {SELK_WAIT_FAILED, 0, 0, SELK_FAILURE_NO_MEMORY};
     }
 }
 
