@@ -315,8 +315,8 @@ TEST_F(Poster, TheTitleNamesTheZoneReallyUsed) {
         ASSERT_TRUE(test::decode_indexed_png(bytes, image, error)) << error;
         setenv("TZ", c.drawn_for, 1);
         page_record page{};
-        page.calendar_year = 1993;
-        page.calendar_month = 5;
+        test::vm().calendar_year = 1993;
+        test::vm().calendar_month = 5;
         page.local_evening = clock_time{21, 0};
         page.delta_t = delta_t_model::long_term;
         expect_tile(image, 0, 0, draw_page(page), "the page of May 1993");
