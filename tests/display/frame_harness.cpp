@@ -9,6 +9,7 @@
 // 128 + signal after a signal.
 #include "host/display.h"
 #include "host/module_loader.h"
+#include "support/frame_builder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -37,43 +38,8 @@ unsigned colour_at(int x, int y)
     return static_cast<unsigned>((x / 40 + 3 * (y / 50)) % 16);
 }
 
-struct synthetic_frame {
-    std::vector<uint8_t> planes[4];
-    selk_frame frame{};
-};
-
-// Builds the frame with a palette whose 16 entries all differ in every channel.
-void build_frame(synthetic_frame& built)
-{
-    for (auto& plane : built.planes) {
-        plane.assign(static_cast<size_t>(stride_bytes * height_px), 0);
-    }
-    for (int y = 0; y < height_px; ++y) {
-        for (int x = 0; x < width_px; ++x) {
-            const unsigned colour = colour_at(x, y);
-            for (unsigned k = 0; k < 4; ++k) {
-                if (((colour >> k) & 1u) != 0) {
-                    built.planes[k][static_cast<size_t>(y * stride_bytes + x / 8)] |=
-                        static_cast<uint8_t>(0x80u >> (x % 8));
-                }
-            }
-        }
-    }
-    built.frame.width_px = width_px;
-    built.frame.height_px = height_px;
-    built.frame.stride_bytes = stride_bytes;
-    for (size_t k = 0; k < 4; ++k) {
-        built.frame.planes[k] = built.planes[k].data();
-    }
-    for (unsigned c = 0; c < 16; ++c) {
-        built.frame.palette[c][0] = static_cast<uint8_t>(c * 17);
-        built.frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
-        built.frame.palette[c][2] = static_cast<uint8_t>((c * 53) % 256);
-    }
-}
-
 // Writes the frame as a binary PPM (P6), computed from colour_at and the palette directly.
-bool write_ppm(const synthetic_frame& built, const char* path)
+bool write_ppm(const selk::test::test_frame& built, const char* path)
 {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
@@ -109,8 +75,8 @@ const char* option_value(const char* argument, const char* name)
 
 int main(int argc, char** argv)
 {
-    synthetic_frame built;
-    build_frame(built);
+    // A palette whose 16 entries all differ in every channel.
+    const selk::test::test_frame built(width_px, height_px, colour_at, 0);
     if (argc < 2) {
         std::fprintf(stderr, "usage: selk-frame-harness MODULE [options] | --write-ppm=FILE\n");
         return 2;

@@ -8,43 +8,22 @@
 #include <vector>
 
 #include "host/frame_halving.h"
+#include "support/frame_builder.h"
 
 namespace selk {
 namespace {
 
-// An asymmetric frame of odd size (so a flip, a transposition or a lost last column shows):
-// colour (x * 3 + y * 5) % 16 except for a lone lit pixel of colour 9 at (1, 0).
-struct odd_frame {
-    static constexpr int width = 13, height = 5, stride = 3;  // stride wider than needed
-    std::vector<uint8_t> planes[4];
-    selk_frame frame{};
+// An asymmetric frame of odd size (so a flip, a transposition or a lost last column shows), its
+// rows a byte wider than needed: colour (x * 3 + y * 5) % 16 except for a lone lit pixel of
+// colour 9 at (1, 0).
+struct odd_frame : test::test_frame {
+    static constexpr int width = 13, height = 5;
 
     static unsigned colour_at(int x, int y) {
         return x == 1 && y == 0 ? 9u : static_cast<unsigned>((x * 3 + y * 5) % 16);
     }
 
-    odd_frame() {
-        for (auto& plane : planes) plane.assign(stride * height, 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                for (unsigned k = 0; k < 4; ++k)
-                    if ((colour_at(x, y) >> k) & 1u)
-                        planes[k][static_cast<size_t>(y * stride + x / 8)] |=
-                            static_cast<uint8_t>(0x80u >> (x % 8));
-        // Bits beyond the width are set: nothing may read them as pixels.
-        for (auto& plane : planes)
-            for (int y = 0; y < height; ++y)
-                plane[static_cast<size_t>(y * stride + 1)] |= 0x07,
-                    plane[static_cast<size_t>(y * stride + 2)] = 0xFF;
-        frame = {
-            width, height,  stride, {planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data()},
-            {},    nullptr, 0};
-        for (unsigned c = 0; c < 16; ++c) {
-            frame.palette[c][0] = static_cast<uint8_t>(c * 17);
-            frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
-            frame.palette[c][2] = static_cast<uint8_t>((c * 53) % 256);
-        }
-    }
+    odd_frame() : test_frame(width, height, colour_at, 1) {}
 };
 
 TEST(FramePixels, ColoursAndEnlargedPixelsInEveryFormat) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
 #include "host/module_loader.h"
+#include "support/frame_builder.h"
 
 namespace {
 
@@ -42,36 +44,6 @@ unsigned colour_at(int x, int y, frame_size size, int page) {
         return bit < 16 && ((static_cast<unsigned>(page) >> bit) & 1u) != 0 ? 15u : 0u;
     }
     return static_cast<unsigned>((x / 40 + 3 * (y / 50) + page) % 16 + 16) % 16;
-}
-
-struct synthetic_frame {
-    std::vector<uint8_t> planes[4];
-    selk_frame frame{};
-};
-
-void build_frame(synthetic_frame& built, frame_size size, int page) {
-    const int stride = (size.width_px + 7) / 8;
-    for (auto& plane : built.planes) plane.assign(static_cast<size_t>(stride * size.height_px), 0);
-    for (int y = 0; y < size.height_px; ++y) {
-        for (int x = 0; x < size.width_px; ++x) {
-            const unsigned colour = colour_at(x, y, size, page);
-            for (unsigned k = 0; k < 4; ++k) {
-                if (((colour >> k) & 1u) != 0) {
-                    built.planes[k][static_cast<size_t>(y * stride + x / 8)] |=
-                        static_cast<uint8_t>(0x80u >> (x % 8));
-                }
-            }
-        }
-    }
-    built.frame.width_px = size.width_px;
-    built.frame.height_px = size.height_px;
-    built.frame.stride_bytes = stride;
-    for (size_t k = 0; k < 4; ++k) built.frame.planes[k] = built.planes[k].data();
-    for (unsigned c = 0; c < 16; ++c) {
-        built.frame.palette[c][0] = static_cast<uint8_t>(c * 17);
-        built.frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
-        built.frame.palette[c][2] = static_cast<uint8_t>((c * 53) % 256);
-    }
 }
 
 bool write_ppm(const selk_frame& frame, const char* path) {
@@ -129,8 +101,9 @@ int write_expected(int argc, char** argv, const char* path) {
         }
         if (std::strcmp(argv[i], "--halved") == 0) halved = true;
     }
-    synthetic_frame built;
-    build_frame(built, sizes[0], page);
+    const selk::test::test_frame built(
+        sizes[0].width_px, sizes[0].height_px, [&](int x, int y) { return colour_at(x, y, sizes[0], page); },
+        0);
     if (!halved) return write_ppm(built.frame, path) ? 0 : 1;
     selk::halved_frame half;
     return selk::halve_frame(built.frame, half) && write_ppm(half.frame, path) ? 0 : 1;
@@ -170,12 +143,14 @@ int main(int argc, char** argv) {
     int page = 0;
     int signal_number = 0;
     bool failed = false;
-    synthetic_frame built;
+    std::optional<selk::test::test_frame> built;
     for (bool more = true; more;) {
         const auto count = static_cast<int>(sizes.size());
-        build_frame(built, sizes[static_cast<size_t>((page % count + count) % count)], page);
+        const frame_size size = sizes[static_cast<size_t>((page % count + count) % count)];
+        built.emplace(
+            size.width_px, size.height_px, [&](int x, int y) { return colour_at(x, y, size, page); }, 0);
         const std::string title = "selk-window-pages page " + std::to_string(page);
-        signal_number = ops->present(display, &built.frame, title.c_str(), reason, sizeof reason);
+        signal_number = ops->present(display, &built->frame, title.c_str(), reason, sizeof reason);
         if (signal_number != 0) {
             failed = signal_number < 0;
             break;

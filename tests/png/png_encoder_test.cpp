@@ -18,6 +18,7 @@
 #include "platform/image.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "support/frame_builder.h"
 #include "support/png_image.h"
 #include "support/screen_capture.h"
 #include "support/screen_png.h"
@@ -28,35 +29,7 @@ namespace {
 
 // ---- Frames ---------------------------------------------------------------------------------
 
-// A frame of any size built from a colour function, with every spare bit at the end of each
-// plane row set (they must not show) and a palette whose entries all differ.
-struct test_frame {
-    std::vector<uint8_t> planes[4];
-    selk_frame frame{};
-
-    test_frame(int width, int height, const std::function<unsigned(int, int)>& colour_at,
-               int spare_bytes = 1) {
-        const int stride = (width + 7) / 8 + spare_bytes;
-        for (auto& plane : planes) plane.assign(static_cast<size_t>(stride * height), 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < stride * 8; ++x) {
-                const unsigned colour = x < width ? colour_at(x, y) : 15u;
-                for (unsigned k = 0; k < 4; ++k)
-                    if (((colour >> k) & 1u) != 0)
-                        planes[k][static_cast<size_t>(y * stride + x / 8)] |=
-                            static_cast<uint8_t>(0x80u >> (x % 8));
-            }
-        frame.width_px = width;
-        frame.height_px = height;
-        frame.stride_bytes = stride;
-        for (size_t k = 0; k < 4; ++k) frame.planes[k] = planes[k].data();
-        for (unsigned c = 0; c < 16; ++c) {
-            frame.palette[c][0] = static_cast<uint8_t>(c * 17);
-            frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
-            frame.palette[c][2] = static_cast<uint8_t>((c * 53) % 256);
-        }
-    }
-};
+using test::test_frame;
 
 // Asymmetric in x and y (a flip or a transposition shows), every colour, runs of several lengths.
 unsigned pattern_colour(int x, int y) {
