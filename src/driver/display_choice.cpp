@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "driver/display_table.h"
-#include "driver/message_text.h"
+#include "host/message_text.h"
 #include "host/console_output.h"
 #include "host/module_loader.h"
 #include "host/png_display.h"

@@ -10,7 +10,7 @@
 #include "driver/display_choice.h"
 #include "driver/local_zone.h"
 #include "driver/memory_shortage.h"
-#include "driver/message_text.h"
+#include "host/message_text.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
 #include "driver/page_run.h"

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "driver/display_table.h"
-#include "driver/message_text.h"
+#include "host/message_text.h"
 
 namespace selk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "driver/message_text.h"
+#include "host/message_text.h"
 
 namespace selk {
 namespace {

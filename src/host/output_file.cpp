@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/message_text.h"
+
 namespace selk {
 namespace {
 
@@ -122,45 +124,7 @@ std::string temporary_template(const std::string& target) {
 
 }  // namespace
 
-std::string quoted_file_name(std::string_view name) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string shown = "'";
-    auto escape = [&](unsigned char byte) {
-        shown += "\\x";
-        shown += hex[byte >> 4];
-        shown += hex[byte & 15];
-    };
-    for (size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F)
-                escape(byte);
-            else
-                shown += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        // A whole UTF-8 sequence is shown as it is, unless it is a C1 control (U+0080-U+009F).
-        const size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
-                              : byte >= 0xE0 && byte <= 0xEF ? 3
-                              : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                             : 0;
-        bool whole = length != 0 && i + length <= name.size();
-        for (size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-        const bool c1_control = whole && byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
-        if (!whole || c1_control) {
-            const size_t count = c1_control ? 2 : 1;
-            for (size_t k = 0; k < count; ++k) escape(static_cast<unsigned char>(name[i + k]));
-            i += count;
-            continue;
-        }
-        shown.append(name.substr(i, length));
-        i += length;
-    }
-    shown += "'";
-    return shown;
-}
+std::string quoted_file_name(std::string_view name) { return "'" + escaped(name) + "'"; }
 
 bool plan_output(const std::string& path, output_plan& plan, std::string& error) {
     plan = output_plan{};

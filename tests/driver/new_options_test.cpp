@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/message_text.h"
+#include "host/message_text.h"
 #include "driver/options.h"
 #include "support/parse_arguments.h"
 

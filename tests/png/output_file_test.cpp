@@ -36,6 +36,9 @@ TEST(QuotedFileName, ControlBytesAndBrokenUtf8AreEscaped) {
         {"cut\xE6\x9C", "'cut\\xe6\\x9c'"},
         {"\xFF\xFE", "'\\xff\\xfe'"},
         {std::string("nul\0here", 8), "'nul\\x00here'"},
+        // The same strict UTF-8 as every message: no overlong forms, no surrogates.
+        {"over\xC0\xAFlong", "'over\\xc0\\xaflong'"},
+        {"sur\xED\xA0\x80", "'sur\\xed\\xa0\\x80'"},
     };
     for (const auto& c : cases) EXPECT_EQ(quoted_file_name(c.name), c.shown);
 }

@@ -1,4 +1,4 @@
-#include "driver/message_text.h"
+#include "host/message_text.h"
 
 #include <array>
 #include <cstdint>

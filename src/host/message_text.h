@@ -1,5 +1,5 @@
 // Text the program echoes back in its messages (arguments, file names, reasons from a display),
-// made safe to print on a terminal.
+// made safe to print on a terminal: the one escaper of every message.
 #pragma once
 
 #include <string>
