@@ -161,6 +161,19 @@ std::vector<uint8_t> colours_of(const selk_frame& frame) {
     return colours;
 }
 
+// Colour numbers (one byte a pixel, width_px a row) as 4-byte RGBA pixels in the frame's palette.
+std::vector<uint8_t> rgba_of_colours(const std::vector<uint8_t>& colours, const selk_frame& frame) {
+    std::vector<uint8_t> pixels(colours.size() * 4);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const uint8_t* rgb = frame.palette[colours[i] & 15u];
+        pixels[4 * i] = rgb[0];
+        pixels[4 * i + 1] = rgb[1];
+        pixels[4 * i + 2] = rgb[2];
+        pixels[4 * i + 3] = 255;
+    }
+    return pixels;
+}
+
 // The frame enlarged by scale as 4-byte RGBA pixels, rows of width * scale * 4 bytes.
 std::vector<uint8_t> rgba_of(const selk_frame& frame, int scale, int canvas_width_px, int canvas_height_px) {
     const auto row_bytes = static_cast<std::size_t>(canvas_width_px) * 4;
@@ -244,7 +257,9 @@ std::string draw_symbols(const terminal_graphics& graphics, const selk_frame& fr
     chafa_canvas_config_set_symbol_map(config, symbols);
     chafa_symbol_map_unref(symbols);
     chafa_canvas_config_set_work_factor(config, 1.0f);
-    const std::vector<uint8_t> rgba = rgba_of(frame, 1, frame.width_px, frame.height_px);
+    // The planes are decoded once: the symbols and the text's margins both read these colours.
+    const std::vector<uint8_t> colours = colours_of(frame);
+    const std::vector<uint8_t> rgba = rgba_of_colours(colours, frame);
     const std::string printed = render(config, graphics.symbol_info, rgba, frame.width_px, frame.height_px);
     chafa_canvas_config_unref(config);
 
@@ -257,7 +272,6 @@ std::string draw_symbols(const terminal_graphics& graphics, const selk_frame& fr
         rest = line_end == std::string_view::npos ? std::string_view{} : rest.substr(line_end + 1);
     }
 
-    const std::vector<uint8_t> colours = colours_of(frame);
     const text_overlay overlay = place_text(runs_of_frame(frame, colours), area, frame.width_px,
                                             frame.height_px, terminal.columns, graphics.utf8);
     const uint8_t* background = frame.palette[0];
