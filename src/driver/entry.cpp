@@ -10,13 +10,13 @@
 #include "driver/display_choice.h"
 #include "driver/local_zone.h"
 #include "driver/memory_shortage.h"
-#include "host/message_text.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
 #include "driver/page_run.h"
 #include "driver/page_titles.h"
 #include "driver/standard_streams.h"
 #include "host/console_output.h"
+#include "host/message_text.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -206,7 +206,8 @@ int run(machine& m, int argc, const char* const* argv) {
 
 int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
     // The program's one machine, in static storage as the real machine's memory is: it is there
-    // before the first instruction runs, so no shortage can strike while it is made.
+    // before the first instruction runs, so no shortage can strike while it is made, and being
+    // constant-initialised the start clears none of its 128 KiB.
     constinit static machine m;
     init_machine(m, desc);
     guard_standard_streams();

@@ -103,12 +103,13 @@ std::string format_string(std::string_view format, std::initializer_list<int32_t
 }
 
 void console_print(machine& m, std::string_view format, std::initializer_list<int32_t> values) {
-    m.console += format_string(format, values);
+    const std::string text = format_string(format, values);
+    m.console.insert(m.console.end(), text.begin(), text.end());
 }
 
 std::string take_console_bytes(machine& m) {
-    std::string bytes;
-    bytes.swap(m.console);
+    std::string bytes(m.console.begin(), m.console.end());
+    m.console.clear();
     return bytes;
 }
 

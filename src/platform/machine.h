@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/screen.h"
@@ -24,7 +24,7 @@ struct machine_desc {
 
 struct machine {
     emulated_screen screen;
-    std::string console;  // Shift-JIS bytes printed and not yet taken by the front end
+    std::vector<char> console;  // Shift-JIS bytes printed and not yet taken by the front end
     memory_blocks memory;
     date_source date = nullptr;
 

@@ -10,6 +10,7 @@
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/image_compare.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
@@ -42,10 +43,14 @@ test::captured_screen draw_month(int16_t year, int16_t month) {
 // Compares the tile at (left, top) with the screen; the first differing pixel is named.
 void expect_tile(const test::indexed_image& image, int left, int top, const test::captured_screen& page,
                  const std::string& what) {
+    test::indexed_image expected;
+    expected.width = screen_width_px;
+    expected.height = screen_height_px;
+    expected.palette = image.palette;
     for (int y = 0; y < screen_height_px; ++y)
-        for (int x = 0; x < screen_width_px; ++x)
-            ASSERT_EQ(image.at(left + x, top + y), page.colour(x, y))
-                << what << ": first differing pixel " << x << "," << y;
+        for (int x = 0; x < screen_width_px; ++x) expected.pixels.push_back(page.colour(x, y));
+    EXPECT_TRUE(
+        test::images_match(expected, test::crop(image, left, top, screen_width_px, screen_height_px), what));
 }
 
 TEST_F(Poster, EveryTileIsThePageOfItsMonthAndEmptyPlacesAreColourZero) {

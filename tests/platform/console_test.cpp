@@ -120,12 +120,13 @@ TEST_F(LocaleConversion, ConsoleKeepsShiftJisUntilDeliveredThenWritesItInTheLoca
     console_print(m, "Calendar with Moon.\nusage : SELK yymm\n");
     console_print(m, "%2d:", {7});
     console_print(m, memory_shortage);
-    EXPECT_EQ(m.console, std::string("\033[>1lCalendar with Moon.\nusage : SELK yymm\n 7:") +
-                             std::string(memory_shortage));
+    EXPECT_EQ(
+        std::string(m.console.begin(), m.console.end()),
+        std::string("\033[>1lCalendar with Moon.\nusage : SELK yymm\n 7:") + std::string(memory_shortage));
     ::testing::internal::CaptureStdout();
     console_deliver(m);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m.console, "");
+    EXPECT_TRUE(m.console.empty());
     EXPECT_EQ(out,
               "\033[>1lCalendar with Moon.\nusage : SELK yymm\n 7:"
               "\xef\xbe\x92\xef\xbe\x93\xef\xbe\x98\xef\xbe\x8c\xef\xbd\xbf\xef\xbd\xb8");

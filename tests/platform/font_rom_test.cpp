@@ -49,7 +49,7 @@ TEST(ReadFontPattern, DigitsHaveInkOnTheRowsTheDayCellShows) {
         EXPECT_NE(rows[1] | rows[13], 0) << "the digit spans rows 1-13";
     }
     // Half-width katakana come from the same font.
-    EXPECT_TRUE(any_ink(read(0x80B1).data() + 2, 16));  // ｱ
+    EXPECT_TRUE(any_ink(read(0x80B1).data() + 2, 16));   // ｱ
     EXPECT_FALSE(any_ink(read(0x8020).data() + 2, 16));  // space
 }
 

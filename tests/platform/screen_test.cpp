@@ -84,7 +84,8 @@ TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
     for (const mode_case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
         dirty_screen();
-        test::vm().console = "before ";
+        test::vm().console.clear();
+        console_print(test::vm(), "before ");
         // The sequences go to the machine's console, after what it held; none to standard output.
         ::testing::internal::CaptureStdout();
         const int16_t rows = set_display_mode(test::vm(), c.mode);
@@ -118,7 +119,7 @@ TEST(SetDisplayMode, OtherModesChangeNothing) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode);
         test::vm().console.clear();
         EXPECT_EQ(set_display_mode(test::vm(), mode), 0);
-        EXPECT_EQ(test::vm().console, "");
+        EXPECT_TRUE(test::vm().console.empty());
         EXPECT_EQ(test::vm().screen.mode, 101);
         EXPECT_TRUE(test::vm().screen.graphics_visible);
         EXPECT_EQ(test::vm().screen.palette[0].green, 2);
