@@ -2,6 +2,7 @@
 // the program path), through the option parser, the choice of the month and the year window.
 #include "driver/display_table.h"
 #include "driver/month_selection.h"
+#include "driver/option_table.h"
 #include "driver/options.h"
 
 #include <algorithm>
@@ -13,9 +14,13 @@
 
 namespace {
 
+// Whether the word is one of the options in a form the parser takes: "--name", "--name=value".
 bool starts_with_option(std::string_view argument) {
-    return argument == "--help" || argument == "--version" || argument.starts_with("--output=") ||
-           argument.starts_with("--display=") || argument.starts_with("--scale=");
+    for (const selk::option_row& row : selk::option_table)
+        if (argument == row.name || (argument.starts_with(row.name) && argument.size() > row.name.size() &&
+                                     argument[row.name.size()] == '='))
+            return true;
+    return false;
 }
 
 void check(bool condition) {
