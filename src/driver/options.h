@@ -12,7 +12,6 @@
 
 namespace selk {
 
-
 inline constexpr int max_window_scale = 32;
 inline constexpr int max_poster_months = 12;
 
@@ -24,7 +23,7 @@ struct named_month {
 
 struct command_line {
     std::optional<std::string> output_path;  // --output=FILE, --output FILE, -o FILE, -oFILE
-    std::string_view display;  // --display=NAME, a row of the display table; empty: choose
+    std::string_view display;                // --display=NAME, a row of the display table; empty: choose
     int scale = 0;                     // --scale=N, 1 to max_window_scale; 0 picks the largest that fits
     bool help = false;                 // --help, -h
     bool version = false;              // --version, -V

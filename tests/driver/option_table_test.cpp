@@ -1,13 +1,13 @@
 // The option table that the parser, --help and the completions are made from: its rows are
 // distinct and complete, and the manual page and the README describe every one.
+#include "driver/option_table.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include "driver/option_table.h"
 
 namespace selk {
 namespace {
@@ -31,7 +31,8 @@ TEST(OptionTable, RowsAreDistinctAndComplete) {
             EXPECT_TRUE(short_names.insert(row.short_name).second) << row.short_name;
         }
         EXPECT_FALSE(row.summary.empty());
-        EXPECT_EQ(row.value.empty(), row.value_what.empty()) << "a value needs its description, and only a value";
+        EXPECT_EQ(row.value.empty(), row.value_what.empty())
+            << "a value needs its description, and only a value";
         EXPECT_EQ(row.hint == value_hint::words, !row.words.empty());
         if (row.value.empty()) {
             EXPECT_EQ(row.hint, value_hint::none);
