@@ -49,14 +49,17 @@ mirror=$(mirror | head -n 1)
 mkdir -p "$cache/archives"
 work=$cache/run
 mounted=()
-# Unmounts what this run mounted (innermost first); nothing under the chroot is removed while
-# anything is still mounted there.
+# Unmounts what this run mounted (innermost first), then whatever a run that was killed left
+# mounted there; nothing under the chroot is removed while anything is still mounted there.
 unmount_all() {
-    local i
+    local i target
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}"
     done
     mounted=()
+    findmnt -rn -o TARGET | grep "^$work/" | sort -r | while read -r target; do
+        umount "$target" 2>/dev/null || umount -l "$target"
+    done
 }
 remove_chroot() {
     unmount_all
