@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "driver/display_choice.h"
 #include "driver/help_text.h"
+#include "driver/local_zone.h"
 #include "driver/memory_shortage.h"
+#include "driver/message_text.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
 #include "driver/page_run.h"
@@ -24,6 +27,12 @@ namespace {
 void print_error(const std::string& message) {
     std::fputs(("selk: " + message + "\n").c_str(), stderr);
     std::fflush(stderr);
+}
+
+// TZ as a message shows it: quoted, its control bytes escaped.
+std::string quoted_zone() {
+    const char* tz = std::getenv("TZ");
+    return "'" + escaped(tz != nullptr ? tz : "") + "'";
 }
 
 int report_usage_error(const std::string& message) {
@@ -129,7 +138,12 @@ int run(int argc, const char* const* argv) {
     settings.browse = options.browse;
     settings.southern_sky = options.southern_sky;
     settings.local_evening = options.local_evening;
-    if (options.local_evening) settings.zone = local_zone_name();
+    if (options.local_evening) {
+        const local_zone zone = find_local_zone();
+        settings.zone = zone.name;
+        if (zone.unknown)
+            print_error("unknown time zone " + quoted_zone() + " in TZ: the Moons are drawn for UTC");
+    }
     // Pages named by yymm arguments keep the Delta T they always had; the months the options name
     // take the one sound for every year.
     if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;

@@ -25,7 +25,8 @@ struct help_line {
 constexpr std::array argument_lines{
     help_line{"yymm",
               "the month to show: 9305 is May 1993 (years 50-99 are\n1950-1999, 00-49 are 2000-2049); "
-              "without it, this month"},
+              "without it, this month.\nA full year works too (199305), but years 100-1949 move\n"
+              "on by 100: 180005 is May 1900, 194505 May 2045"},
     help_line{"/?", "print the short usage text"},
 };
 
