@@ -1,5 +1,6 @@
 #include "driver/help_text.h"
 
+#include <array>
 #include <string_view>
 
 #include "driver/display_table.h"

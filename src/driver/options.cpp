@@ -1,7 +1,6 @@
 #include "driver/options.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 #include "driver/display_table.h"
