@@ -5,7 +5,7 @@
 #      dependency, libc6, is there); selk --output writes the golden page; selk-terminal adds
 #      chafa and glib but no X, Wayland or SDL2; selk-window adds SDL2.
 #   2. a fresh system with tmux, man-db and bash-completion: all three packages installed,
-#      the terminal display in tmux, `man selk`, the bash completion of --mo; then
+#      the terminal display in the chroot's tmux, `man selk`, the bash completion of --mo; then
 #      `apt-get remove`, purge and autoremove leave the file system as it was.
 # The chroots are made once and kept as tarballs under build-chroot/ (and the downloaded
 # packages beside them), so that a second run takes less than a minute.
@@ -71,14 +71,15 @@ remove_chroot() {
 }
 finish() {
     trap - EXIT
-    tmux_ kill-server 2>/dev/null
+    [ -x "$work/usr/bin/tmux" ] && tmux_ kill-server 2>/dev/null
     remove_chroot
     echo "package: $(($(date +%s) - start)) s"
     echo "package: $passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     exit
 }
-tmux_() { tmux -L "selk-package-$$" -f /dev/null "$@"; }
+# The chroot's own tmux, its server in the chroot.
+tmux_() { in_chroot tmux -L page-test -f /dev/null "$@"; }
 trap 'finish' EXIT
 trap 'exit 130' INT TERM
 
@@ -198,12 +199,8 @@ files >"$cache/files-installed"
 in_chroot dpkg -L selk selk-terminal selk-window | LC_ALL=C sort -u >"$cache/package-files"
 echo "package: the packages put $(comm -13 "$cache/files-before" "$cache/files-installed" | wc -l) files and directories in place"
 
-command -v tmux >/dev/null || stop "tmux is not installed on this machine"
-# The server runs on this machine and its pane in the chroot, on the chroot's own tmux-less
-# side: only the program comes from the packages.
-tmux_ new-session -d -s page -x 100 -y 32 \
-    "chroot '$work' /usr/bin/env -i PATH=/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 HOME=/root \
-     sh -c 'selk --display=terminal 9305; echo status \$?; sleep 30'" || stop "cannot start tmux"
+tmux_ new-session -d -s page -x 100 -y 32 "selk --display=terminal 9305; echo status \$?; sleep 30" ||
+    stop "cannot start tmux in the chroot"
 drawn=
 for _ in $(seq 100); do
     screen=$(tmux_ capture-pane -p -t page 2>/dev/null)
