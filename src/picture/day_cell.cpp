@@ -24,22 +24,26 @@ int moon_column(float r, float f) {
 }
 
 // Moon columns are 0-55 here, so unsigned arithmetic finds their byte and mask.
-void clear_pixel(uint8_t* moon_row, int u) {
-    const auto column = static_cast<unsigned>(u);
-    moon_row[column / 8] &= clear_masks[column % 8];
-}
 void set_pixel(uint8_t* moon_row, int u) {
     const auto column = static_cast<unsigned>(u);
     moon_row[column / 8] |= set_masks[column % 8];
 }
 
-// Clears Moon columns first to last (none when first > last): whole bytes at once, the pixels
-// at the two ends with the clear masks.
+// Clears Moon columns first to last (none when first > last): the end bytes under masks, the
+// bytes between them at once.
 void clear_span(uint8_t* moon_row, int first, int last) {
-    int u = first;
-    for (; u <= last && u % 8 != 0; ++u) clear_pixel(moon_row, u);
-    for (; u + 7 <= last; u += 8) moon_row[u / 8] = 0;
-    for (; u <= last; ++u) clear_pixel(moon_row, u);
+    if (first > last) return;
+    const auto from = static_cast<unsigned>(first);
+    const auto to = static_cast<unsigned>(last);
+    const unsigned from_on = 0xFFu >> (from % 8);              // columns from.. in from's byte
+    const unsigned up_to = (0xFFu << (7 - to % 8)) & 0xFFu;    // columns ..to in to's byte
+    if (from / 8 == to / 8) {
+        moon_row[from / 8] &= static_cast<uint8_t>(~(from_on & up_to));
+        return;
+    }
+    moon_row[from / 8] &= static_cast<uint8_t>(~from_on);
+    for (unsigned b = from / 8 + 1; b < to / 8; ++b) moon_row[b] = 0;
+    moon_row[to / 8] &= static_cast<uint8_t>(~up_to);
 }
 
 }  // namespace
@@ -50,6 +54,8 @@ void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
     // Only the low bytes are written; the zero-filled buffer supplies the high bytes.
     image[0] = static_cast<uint8_t>(digit_strip_width + moon_size);
     image[2] = static_cast<uint8_t>(moon_size);
+    // Plane 0 is composed; planes 1 and 2 (and 3 for colour 15) are copies of it.
+    const int filled_planes = page.plane_fill_count == 4 ? 4 : 3;
 
     for (int i = 0; i < moon_size; ++i) {
         uint8_t* const plane0 = image + cell_plane_row_offset(i, 0);
@@ -63,7 +69,7 @@ void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
         set_pixel(moon_row, moon_column(r, shape.edge_left));
         set_pixel(moon_row, moon_column(r, shape.edge_right));
 
-        for (int p = 1; p < 3 || (p == 3 && page.plane_fill_count == 4); ++p)
+        for (int p = 1; p < filled_planes; ++p)
             std::copy(plane0, plane0 + cell_plane_row_bytes, image + cell_plane_row_offset(i, p));
     }
 

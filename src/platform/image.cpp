@@ -41,11 +41,6 @@ void apply(uint8_t& target, unsigned data, unsigned mask, image_action action) {
 // `shift` pixels (0-7) into the first one; the last source byte is masked by `last_mask`.
 void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift,
                    unsigned last_mask, image_action action) {
-    // Whole bytes on byte boundaries, replaced: a plain copy (every day cell is put so).
-    if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
-        std::memcpy(row, source, static_cast<std::size_t>(row_bytes));
-        return;
-    }
     for (int i = 0; i < row_bytes; ++i) {
         const unsigned mask = (i == row_bytes - 1) ? last_mask : 0xFFu;
         const unsigned data = source[i];
@@ -80,14 +75,27 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_actio
     const int shift = left % 8;
     const int spare_bits = row_bytes * 8 - width;  // 0-7 unused bits at the end of each row
     const unsigned last_mask = (0xFFu << spare_bits) & 0xFFu;
-    const uint8_t* source = block.data() + header_bytes;
-    for (int r = 0; r < height; ++r) {
-        const auto row_start = static_cast<std::size_t>((top + r) * plane_stride_bytes + left / 8);
-        for (std::size_t k = 0; k < plane_count; ++k) {
-            put_plane_row(screen.planes[k].data() + row_start, source, row_bytes, shift,
-                          last_mask, action);
-            source += row_bytes;
+    const uint8_t* const block_rows = block.data() + header_bytes;
+    // Hands put every plane row of the block with the screen bytes it goes to, in block order.
+    const auto each_plane_row = [&](auto put) {
+        const uint8_t* source = block_rows;
+        for (int r = 0; r < height; ++r) {
+            const auto row_start = static_cast<std::size_t>((top + r) * plane_stride_bytes + left / 8);
+            for (plane_bits& plane : screen.planes) {
+                put(plane.data() + row_start, source);
+                source += row_bytes;
+            }
         }
+    };
+    screen.planes_clear = false;
+    if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
+        // Whole bytes on byte boundaries, replaced: plain copies (every day cell is put so).
+        const auto bytes = static_cast<std::size_t>(row_bytes);
+        each_plane_row([bytes](uint8_t* row, const uint8_t* source) { std::memcpy(row, source, bytes); });
+    } else {
+        each_plane_row([&](uint8_t* row, const uint8_t* source) {
+            put_plane_row(row, source, row_bytes, shift, last_mask, action);
+        });
     }
     return true;
 }

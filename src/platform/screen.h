@@ -34,9 +34,18 @@ struct viewport_rect {
 };
 
 using plane_bits = std::array<uint8_t, plane_size_bytes>;
+using screen_plane_set = std::array<plane_bits, plane_count>;
+
+// The planes of the one screen, kept apart from its other state (whose start values are not
+// zero) so that they are zero-initialised storage: the program file holds no 128 KiB of zeros,
+// and the first write to each of their pages finds a fresh zero page instead of copying one.
+extern screen_plane_set screen_planes;
 
 struct emulated_screen {
-    std::array<plane_bits, plane_count> planes{};
+    screen_plane_set& planes = screen_planes;
+    // True while every plane byte is known to be 0: at start and after a mode change, which then
+    // need not clear them again. Whatever writes into the planes sets it to false.
+    bool planes_clear = true;
     std::array<palette_entry, colour_count> palette{};
     int16_t mode = start_up_text_mode;
     bool graphics_visible = false;

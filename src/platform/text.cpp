@@ -57,6 +57,7 @@ int16_t advance(int16_t value, int by) {
 void draw_pattern(int x_px, int y_px, std::span<const uint8_t> rows, int width_bytes) {
     const unsigned colour = screen.text_colour;
     const int first_byte = x_px / cell_width_px;
+    screen.planes_clear = false;
     for (int r = 0; r < cell_height_px; ++r) {
         const int y = y_px + r;
         if (y < 0 || y >= screen_height_px) continue;
