@@ -53,6 +53,18 @@ void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift
     }
 }
 
+// Copies a row of bytes eight at a time, the last eight overlapping the ones before. The
+// compiler's copy of a length it does not know is a call or a string instruction, dearer for the
+// 9-byte plane rows of a day cell than these two moves.
+void copy_row(uint8_t* to, const uint8_t* from, std::size_t bytes) {
+    if (bytes < 8) {
+        std::memcpy(to, from, bytes);
+        return;
+    }
+    for (std::size_t i = 0; i + 8 < bytes; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+}
+
 }  // namespace
 
 bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_action action) {
@@ -91,7 +103,7 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_actio
     if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
         // Whole bytes on byte boundaries, replaced: plain copies (every day cell is put so).
         const auto bytes = static_cast<std::size_t>(row_bytes);
-        each_plane_row([bytes](uint8_t* row, const uint8_t* source) { std::memcpy(row, source, bytes); });
+        each_plane_row([bytes](uint8_t* row, const uint8_t* source) { copy_row(row, source, bytes); });
     } else {
         each_plane_row([&](uint8_t* row, const uint8_t* source) {
             put_plane_row(row, source, row_bytes, shift, last_mask, action);
