@@ -61,7 +61,8 @@ void copy_row(uint8_t* to, const uint8_t* from, std::size_t bytes) {
         std::memcpy(to, from, bytes);
         return;
     }
-    for (std::size_t i = 0; i + 8 < bytes; i += 8) std::memcpy(to + i, from + i, 8);
+    for (std::size_t i = 8; i < bytes - 8; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to, from, 8);
     std::memcpy(to + bytes - 8, from + bytes - 8, 8);
 }
 
