@@ -53,6 +53,12 @@ void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift
     }
 }
 
+uint64_t load_word(const uint8_t* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 // Copies a row of bytes eight at a time, the last eight overlapping the ones before. The
 // compiler's copy of a length it does not know is a call or a string instruction, dearer for the
 // 9-byte plane rows of a day cell than these two moves.
@@ -64,6 +70,23 @@ void copy_row(uint8_t* to, const uint8_t* from, std::size_t bytes) {
     for (std::size_t i = 8; i < bytes - 8; i += 8) std::memcpy(to + i, from + i, 8);
     std::memcpy(to, from, 8);
     std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+}
+
+// True when every byte of plane k's rows in the block's rows is zero. Rows of 8 to 16 bytes (a
+// day cell's 9) are read as two words.
+bool plane_rows_are_zero(const uint8_t* rows, std::size_t k, int height, std::size_t row_bytes) {
+    const std::size_t stride = plane_count * row_bytes;
+    const uint8_t* row = rows + k * row_bytes;
+    const uint8_t* const end = row + static_cast<std::size_t>(height) * stride;
+    if (row_bytes >= 8 && row_bytes <= 16) {
+        for (; row < end; row += stride)
+            if ((load_word(row) | load_word(row + row_bytes - 8)) != 0) return false;
+        return true;
+    }
+    for (; row < end; row += stride)
+        for (std::size_t i = 0; i < row_bytes; ++i)
+            if (row[i] != 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -100,12 +123,15 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_actio
             }
         }
     };
-    screen.planes_clear = false;
     if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
         // Whole bytes on byte boundaries, replaced: plain copies (every day cell is put so).
         const auto bytes = static_cast<std::size_t>(row_bytes);
         each_plane_row([bytes](uint8_t* row, const uint8_t* source) { copy_row(row, source, bytes); });
+        // A clear plane that got only zeros stays clear (plane 3 of a page in colour 7).
+        for (std::size_t k = 0; k < plane_count; ++k)
+            if (screen.plane_clear[k]) screen.plane_clear[k] = plane_rows_are_zero(block_rows, k, height, bytes);
     } else {
+        screen.plane_clear.fill(false);
         each_plane_row([&](uint8_t* row, const uint8_t* source) {
             put_plane_row(row, source, row_bytes, shift, last_mask, action);
         });

@@ -58,9 +58,9 @@ constexpr uint16_t text_segments[3] = {0xA000, 0xA200, 0xA400};
 // The common part of both mode changes: a blank screen in the given palette, the viewport the
 // whole screen and the positions at their start.
 void reset_screen(int16_t mode, bool graphics, const palette_table& palette) {
-    if (!screen.planes_clear)
-        for (plane_bits& plane : screen.planes) plane.fill(0);
-    screen.planes_clear = true;
+    for (std::size_t k = 0; k < plane_count; ++k)
+        if (!screen.plane_clear[k]) screen.planes[k].fill(0);
+    screen.plane_clear.fill(true);
     screen.palette = palette;
     screen.mode = mode;
     screen.graphics_visible = graphics;

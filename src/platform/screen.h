@@ -42,10 +42,12 @@ using screen_plane_set = std::array<plane_bits, plane_count>;
 extern screen_plane_set screen_planes;
 
 struct emulated_screen {
-    screen_plane_set& planes = screen_planes;
-    // True while every plane byte is known to be 0: at start and after a mode change, which then
-    // need not clear them again. Whatever writes into the planes sets it to false.
-    bool planes_clear = true;
+    // The one set of planes, named as the screen's own (a constant, so code that reaches it
+    // never reloads where it is).
+    static constexpr screen_plane_set& planes = screen_planes;
+    // Which planes are known to hold only zeros: all at start and after a mode change, which then
+    // need not clear them again. Whatever may set a bit in a plane marks it false.
+    std::array<bool, plane_count> plane_clear{true, true, true, true};
     std::array<palette_entry, colour_count> palette{};
     int16_t mode = start_up_text_mode;
     bool graphics_visible = false;
