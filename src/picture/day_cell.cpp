@@ -58,7 +58,7 @@ void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
     image[0] = static_cast<uint8_t>(digit_strip_width + moon_size);
     image[2] = static_cast<uint8_t>(moon_size);
     // Plane 0 is composed; planes 1 and 2 (and 3 for colour 15) are copies of it.
-    const int filled_planes = page.plane_fill_count == 4 ? 4 : 3;
+    const bool fourth_plane = page.plane_fill_count == 4;
     const double dark_from = pinned_position(shape.dark_from);
     const double dark_to = pinned_position(shape.dark_to);
     const double edge_left = pinned_position(shape.edge_left);
@@ -74,8 +74,12 @@ void draw_day_cell(const page_record& page, int16_t x, int16_t y, int16_t day,
         const uint64_t texture = load_moon_row(moon_texture[static_cast<std::size_t>(i)].data());
         store_moon_row(moon_row, (texture & ~dark) | edges);
 
-        for (int p = 1; p < filled_planes; ++p)
+        const auto copy_to_plane = [&](int p) {
             std::copy(plane0, plane0 + cell_plane_row_bytes, image + cell_plane_row_offset(i, p));
+        };
+        copy_to_plane(1);
+        copy_to_plane(2);
+        if (fourth_plane) copy_to_plane(3);
     }
 
     const int16_t tens = static_cast<int16_t>(day / 10);

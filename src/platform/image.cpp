@@ -59,17 +59,16 @@ uint64_t load_word(const uint8_t* bytes) {
     return word;
 }
 
-// Copies a row of bytes eight at a time, the last eight overlapping the ones before. The
-// compiler's copy of a length it does not know is a call or a string instruction, dearer for the
-// 9-byte plane rows of a day cell than these two moves.
+// Copies a row of bytes. The compiler's copy of a length it does not know is a call or a string
+// instruction; rows of 8 to 16 bytes (a day cell's plane rows are 9) are two overlapping 8-byte
+// moves instead.
 void copy_row(uint8_t* to, const uint8_t* from, std::size_t bytes) {
-    if (bytes < 8) {
-        std::memcpy(to, from, bytes);
+    if (bytes >= 8 && bytes <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
         return;
     }
-    for (std::size_t i = 8; i < bytes - 8; i += 8) std::memcpy(to + i, from + i, 8);
-    std::memcpy(to, from, 8);
-    std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+    std::memcpy(to, from, bytes);
 }
 
 // True when every byte of plane k's rows in the block's rows is zero. Rows of 8 to 16 bytes (a
