@@ -51,7 +51,9 @@ constexpr uint16_t text_segments[3] = {0xA000, 0xA200, 0xA400};
 // whole screen and the positions at their start.
 void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& palette) {
     emulated_screen& screen = m.screen;
-    for (plane_bits& plane : screen.planes) plane.fill(0);
+    for (std::size_t k = 0; k < plane_count; ++k)
+        if (!screen.plane_clear[k]) screen.planes[k].fill(0);
+    screen.plane_clear.fill(true);
     screen.palette = palette;
     screen.mode = mode;
     screen.graphics_visible = graphics;
@@ -86,7 +88,8 @@ int16_t set_display_mode(machine& m, int16_t mode) {
 }
 
 void get_display_config(const machine& m, display_config& config) {
-    const bool graphics = m.screen.mode == graphics_mode_640x400x16;
+    const emulated_screen& screen = m.screen;
+    const bool graphics = screen.mode == graphics_mode_640x400x16;
     const uint16_t* segments = graphics ? plane_segments : text_segments;
     config.width_px = screen_width_px;
     config.height_px = screen_height_px;
@@ -95,42 +98,47 @@ void get_display_config(const machine& m, display_config& config) {
     config.colours = graphics ? 16 : 8;
     config.bits_per_pixel = graphics ? 4 : 3;
     config.pages = 1;
-    config.mode = m.screen.mode;
+    config.mode = screen.mode;
     for (int i = 0; i < 3; ++i) config.hardware[i] = static_cast<int16_t>(segments[i]);
 }
 
 void set_viewport(machine& m, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    emulated_screen& screen = m.screen;
     const int16_t ax = clamp_to(x1, screen_width_px);
     const int16_t bx = clamp_to(x2, screen_width_px);
     const int16_t ay = clamp_to(y1, screen_height_px);
     const int16_t by = clamp_to(y2, screen_height_px);
-    m.screen.viewport = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    screen.viewport = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 
 void set_text_position(machine& m, int16_t row, int16_t column) {
-    m.screen.text_row = row;
-    m.screen.text_column = column;
+    emulated_screen& screen = m.screen;
+    screen.text_row = row;
+    screen.text_column = column;
 }
 
 void move_graphics_position(machine& m, int16_t x, int16_t y) {
-    m.screen.graphics_x = x;
-    m.screen.graphics_y = y;
+    emulated_screen& screen = m.screen;
+    screen.graphics_x = x;
+    screen.graphics_y = y;
 }
 
 uint8_t pixel_colour(const machine& m, int x, int y) {
+    const emulated_screen& screen = m.screen;
     if (x < 0 || x >= screen_width_px || y < 0 || y >= screen_height_px) return 0;
     const auto byte = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
     const auto bit = static_cast<unsigned>(7 - x % 8);
     unsigned colour = 0;
     for (std::size_t k = 0; k < plane_count; ++k)
-        colour |= ((unsigned{m.screen.planes[k][byte]} >> bit) & 1u) << static_cast<unsigned>(k);
+        colour |= ((unsigned{screen.planes[k][byte]} >> bit) & 1u) << static_cast<unsigned>(k);
     return static_cast<uint8_t>(colour);
 }
 
 std::array<rgb8, colour_count> palette_rgb8(const machine& m) {
+    const emulated_screen& screen = m.screen;
     std::array<rgb8, colour_count> out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const palette_entry& e = m.screen.palette[i];
+        const palette_entry& e = screen.palette[i];
         out[i] = {static_cast<uint8_t>(e.red * 17), static_cast<uint8_t>(e.green * 17),
                   static_cast<uint8_t>(e.blue * 17)};
     }

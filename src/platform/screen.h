@@ -36,6 +36,7 @@ struct viewport_rect {
 };
 
 using plane_bits = std::array<uint8_t, plane_size_bytes>;
+using screen_plane_set = std::array<plane_bits, plane_count>;
 
 // The start-up text mode has eight colours; the planes' fourth bit does not exist there, so
 // entries 8-15 repeat 0-7.
@@ -72,7 +73,10 @@ struct screen_text {
 
 // The screen as the machine starts: text mode, blank planes and the 8-colour palette.
 struct emulated_screen {
-    std::array<plane_bits, plane_count> planes{};
+    screen_plane_set planes{};
+    // Which planes are known to hold only zeros: all at start and after a mode change, which then
+    // need not clear them again. Whatever may set a bit in a plane marks it false.
+    std::array<bool, plane_count> plane_clear{true, true, true, true};
     std::array<palette_entry, colour_count> palette = text_palette;
     int16_t mode = start_up_text_mode;
     bool graphics_visible = false;

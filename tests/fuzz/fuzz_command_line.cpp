@@ -22,11 +22,20 @@ selk::machine& fuzz_machine() {
 #include <string_view>
 #include <vector>
 
+#include "driver/display_table.h"
+#include "driver/month_selection.h"
+#include "driver/option_table.h"
+#include "driver/options.h"
+
 namespace {
 
+// Whether the word is one of the options in a form the parser takes: "--name", "--name=value".
 bool starts_with_option(std::string_view argument) {
-    return argument == "--help" || argument == "--version" || argument.starts_with("--output=") ||
-           argument.starts_with("--display=") || argument.starts_with("--scale=");
+    for (const selk::option_row& row : selk::option_table)
+        if (argument == row.name || (argument.starts_with(row.name) && argument.size() > row.name.size() &&
+                                     argument[row.name.size()] == '='))
+            return true;
+    return false;
 }
 
 void check(bool condition) {

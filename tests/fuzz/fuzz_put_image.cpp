@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> block = input.rest();
 
     for (std::size_t k = 0; k < selk::plane_count; ++k) fuzz_machine().screen.planes[k].fill(fill[k]);
+    fuzz_machine().screen.plane_clear.fill(false);
     selk::set_viewport(fuzz_machine(), x1, y1, x2, y2);
     const selk::viewport_rect view = fuzz_machine().screen.viewport;
     const auto before = fuzz_machine().screen.planes;

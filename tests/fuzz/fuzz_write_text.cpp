@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto text = input.rest();
 
     for (auto& plane : fuzz_machine().screen.planes) plane.fill(background);
+    fuzz_machine().screen.plane_clear.fill(false);
     selk::set_viewport(fuzz_machine(), x1, y1, x2, y2);
     fuzz_machine().screen.text_row = row;
     fuzz_machine().screen.text_column = column;
