@@ -1,7 +1,6 @@
 // Runs the benchmarks with their report on the original standard output, while the program's own
 // console output (the escape sequences each page writes) goes to /dev/null.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 

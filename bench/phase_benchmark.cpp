@@ -1,7 +1,7 @@
 // The phase of one evening: the time argument, the two longitude series and the shape.
-#include "ephemeris/phase_shape.h"
-
 #include <benchmark/benchmark.h>
+
+#include "ephemeris/phase_shape.h"
 
 namespace {
 

@@ -22,6 +22,8 @@ namespace {
 // The machine the pages are drawn on, held as the program holds its own.
 selk::machine& the_machine() {
     static selk::machine m;
+    static const bool started = (selk::init_machine(m), true);
+    (void)started;
     return m;
 }
 

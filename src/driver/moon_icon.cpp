@@ -50,6 +50,7 @@ void take_moon(icon_picture& icon, const machine& m, const page_record& page) {
 int write_icon(const char* path) {
     icon_picture icon;
     machine m;
+    init_machine(m);
     m.calendar_year = icon_year;
     m.calendar_month = icon_month;
     page_record page{};

@@ -11,7 +11,7 @@ inline constexpr std::size_t half_width_codes = 256;
 inline constexpr std::size_t half_width_bytes = 16;  // 16 rows of 8 pixels
 inline constexpr std::size_t jis_side = 94;          // row and cell bytes 21h-7Eh
 inline constexpr std::size_t jis_codes = jis_side * jis_side;
-inline constexpr std::size_t jis_bytes = 32;         // 16 rows of 2 bytes, left byte first
+inline constexpr std::size_t jis_bytes = 32;  // 16 rows of 2 bytes, left byte first
 
 // Half-width pattern of code c at bytes 16c to 16c + 15; codes without a glyph are blank.
 extern const uint8_t half_width[half_width_codes * half_width_bytes];

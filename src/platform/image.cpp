@@ -139,10 +139,10 @@ bool put_image(machine& m, int16_t x, int16_t y, std::span<const uint8_t> block,
         each_plane_row([bytes](uint8_t* row, const uint8_t* source) { copy_row(row, source, bytes); });
         // A clear plane that got only zeros stays clear (plane 3 of a page in colour 7).
         for (std::size_t k = 0; k < plane_count; ++k)
-            if (screen.plane_clear[k])
-                screen.plane_clear[k] = plane_rows_are_zero(block_rows, k, height, bytes);
+            if (!screen.plane_dirty[k])
+                screen.plane_dirty[k] = !plane_rows_are_zero(block_rows, k, height, bytes);
     } else {
-        screen.plane_clear.fill(false);
+        screen.plane_dirty.fill(true);
         each_plane_row([&](uint8_t* row, const uint8_t* source) {
             put_plane_row(row, source, row_bytes, shift, last_mask, action);
         });

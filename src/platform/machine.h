@@ -4,8 +4,9 @@
 // front end, a test, a benchmark, the browser page) holds the value and passes it to every call;
 // nothing of it lives anywhere else, so two machines can run side by side.
 //
-//   machine m;                       // the machine as it starts: text mode, nothing printed
-//   init_machine(m, {date, gate});   // with the seams a test needs
+//   machine m;                       // zero-filled: not yet a machine
+//   init_machine(m, {date, gate});   // as it starts (text mode, nothing printed), with the
+//                                    // seams a test needs
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,8 @@ struct machine {
     int16_t calendar_month = 0;
 };
 
-// Gives a machine as it starts (a new value) the seams of the description.
+// Puts a new (zero-filled) machine in its start-up state with the seams of the description; its
+// planes, left as they are, are blank already.
 void init_machine(machine& m, const machine_desc& desc = {});
 
 }  // namespace selk

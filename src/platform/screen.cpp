@@ -52,8 +52,8 @@ constexpr uint16_t text_segments[3] = {0xA000, 0xA200, 0xA400};
 void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& palette) {
     emulated_screen& screen = m.screen;
     for (std::size_t k = 0; k < plane_count; ++k)
-        if (!screen.plane_clear[k]) screen.planes[k].fill(0);
-    screen.plane_clear.fill(true);
+        if (screen.plane_dirty[k]) screen.planes[k].fill(0);
+    screen.plane_dirty.fill(false);
     screen.palette = palette;
     screen.mode = mode;
     screen.graphics_visible = graphics;

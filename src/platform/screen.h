@@ -71,19 +71,22 @@ struct screen_text {
     std::string shift_jis;
 };
 
-// The screen as the machine starts: text mode, blank planes and the 8-colour palette.
+// The screen. Every member starts at zero, so that a machine in static storage is zero-filled
+// storage (the program file holds no 128 KiB of zeros, and the first write to each page of the
+// planes finds a fresh zero page); init_machine gives it the start-up values: text mode, blank
+// planes, the 8-colour palette, the text position (1, 1) in colour 7.
 struct emulated_screen {
     screen_plane_set planes{};
-    // Which planes are known to hold only zeros: all at start and after a mode change, which then
-    // need not clear them again. Whatever may set a bit in a plane marks it false.
-    std::array<bool, plane_count> plane_clear{true, true, true, true};
-    std::array<palette_entry, colour_count> palette = text_palette;
-    int16_t mode = start_up_text_mode;
+    // Which planes may hold a set bit: none at start and after a mode change, which need not
+    // clear the others again. Whatever may set a bit in a plane marks it.
+    std::array<bool, plane_count> plane_dirty{};
+    std::array<palette_entry, colour_count> palette{};
+    int16_t mode = 0;
     bool graphics_visible = false;
-    viewport_rect viewport{0, 0, screen_width_px - 1, screen_height_px - 1};
-    int16_t text_row = 1;     // 1-based
-    int16_t text_column = 1;  // 1-based
-    uint8_t text_colour = 7;
+    viewport_rect viewport{0, 0, 0, 0};
+    int16_t text_row = 0;     // 1-based
+    int16_t text_column = 0;  // 1-based
+    uint8_t text_colour = 0;
     // The machine's graphics position: the page moves it before every cell it puts, and no
     // drawing reads it (image puts take their own position). Kept so that the service calls stay
     // the machine's; nothing should start reading it.

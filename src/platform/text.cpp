@@ -42,7 +42,7 @@ void draw_pattern(emulated_screen& screen, int x_px, int y_px, std::span<const u
     const int first_byte = x_px / cell_width_px;
     // Ink in a colour without a plane's bit clears bits there: a clear plane stays clear.
     for (std::size_t k = 0; k < plane_count; ++k)
-        if (colour_bits[k] != 0) screen.plane_clear[k] = false;
+        if (colour_bits[k] != 0) screen.plane_dirty[k] = true;
     for (int r = 0; r < cell_height_px; ++r) {
         const int y = y_px + r;
         if (y < 0 || y >= screen_height_px) continue;

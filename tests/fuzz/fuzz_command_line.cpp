@@ -10,6 +10,8 @@ namespace {
 // The machine the inputs are tried on (its planes are too large for the stack).
 selk::machine& fuzz_machine() {
     static selk::machine m;
+    static const bool started = (selk::init_machine(m), true);
+    (void)started;
     return m;
 }
 

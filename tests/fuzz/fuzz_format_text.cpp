@@ -1,14 +1,14 @@
 // format_text with any format, up to four values and any buffer size: nothing is written past the
 // buffer, the text always ends in a NUL, and it is the untruncated text cut to fit.
-#include "fuzz_input.h"
-#include "platform/console.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fuzz_input.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -23,21 +23,31 @@ void check(bool condition) {
 std::size_t format_with(std::span<char> buffer, std::string_view format, unsigned count,
                         const int32_t (&v)[4]) {
     switch (count) {
-        case 0: return selk::format_text(buffer, format);
-        case 1: return selk::format_text(buffer, format, {v[0]});
-        case 2: return selk::format_text(buffer, format, {v[0], v[1]});
-        case 3: return selk::format_text(buffer, format, {v[0], v[1], v[2]});
-        default: return selk::format_text(buffer, format, {v[0], v[1], v[2], v[3]});
+        case 0:
+            return selk::format_text(buffer, format);
+        case 1:
+            return selk::format_text(buffer, format, {v[0]});
+        case 2:
+            return selk::format_text(buffer, format, {v[0], v[1]});
+        case 3:
+            return selk::format_text(buffer, format, {v[0], v[1], v[2]});
+        default:
+            return selk::format_text(buffer, format, {v[0], v[1], v[2], v[3]});
     }
 }
 
 std::string string_with(std::string_view format, unsigned count, const int32_t (&v)[4]) {
     switch (count) {
-        case 0: return selk::format_string(format);
-        case 1: return selk::format_string(format, {v[0]});
-        case 2: return selk::format_string(format, {v[0], v[1]});
-        case 3: return selk::format_string(format, {v[0], v[1], v[2]});
-        default: return selk::format_string(format, {v[0], v[1], v[2], v[3]});
+        case 0:
+            return selk::format_string(format);
+        case 1:
+            return selk::format_string(format, {v[0]});
+        case 2:
+            return selk::format_string(format, {v[0], v[1]});
+        case 3:
+            return selk::format_string(format, {v[0], v[1], v[2]});
+        default:
+            return selk::format_string(format, {v[0], v[1], v[2], v[3]});
     }
 }
 
@@ -55,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The buffer sits at the front of its own heap block so that AddressSanitizer sees an overrun
     // beyond the guard too; the guard catches one within it.
     std::vector<char> memory(buffer_size + guard_bytes, static_cast<char>(guard_value));
-    const std::size_t written = format_with(std::span<char>(memory.data(), buffer_size), format, count, values);
+    const std::size_t written =
+        format_with(std::span<char>(memory.data(), buffer_size), format, count, values);
     for (std::size_t i = buffer_size; i < memory.size(); ++i)
         check(static_cast<uint8_t>(memory[i]) == guard_value);
 

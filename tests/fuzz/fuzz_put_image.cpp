@@ -13,6 +13,8 @@ namespace {
 // The machine the inputs are tried on (its planes are too large for the stack).
 selk::machine& fuzz_machine() {
     static selk::machine m;
+    static const bool started = (selk::init_machine(m), true);
+    (void)started;
     return m;
 }
 
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> block = input.rest();
 
     for (std::size_t k = 0; k < selk::plane_count; ++k) fuzz_machine().screen.planes[k].fill(fill[k]);
-    fuzz_machine().screen.plane_clear.fill(false);
+    fuzz_machine().screen.plane_dirty.fill(true);
     selk::set_viewport(fuzz_machine(), x1, y1, x2, y2);
     const selk::viewport_rect view = fuzz_machine().screen.viewport;
     const auto before = fuzz_machine().screen.planes;

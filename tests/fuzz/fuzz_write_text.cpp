@@ -11,6 +11,8 @@ namespace {
 // The machine the inputs are tried on (its planes are too large for the stack).
 selk::machine& fuzz_machine() {
     static selk::machine m;
+    static const bool started = (selk::init_machine(m), true);
+    (void)started;
     return m;
 }
 
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto text = input.rest();
 
     for (auto& plane : fuzz_machine().screen.planes) plane.fill(background);
-    fuzz_machine().screen.plane_clear.fill(false);
+    fuzz_machine().screen.plane_dirty.fill(true);
     selk::set_viewport(fuzz_machine(), x1, y1, x2, y2);
     fuzz_machine().screen.text_row = row;
     fuzz_machine().screen.text_column = column;

@@ -116,6 +116,7 @@ TEST_F(LocaleConversion, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
 TEST_F(LocaleConversion, ConsoleKeepsShiftJisUntilDeliveredThenWritesItInTheLocale) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     machine m;
+    init_machine(m);
     console_print(m, "\033[>1l");
     console_print(m, "Calendar with Moon.\nusage : SELK yymm\n");
     console_print(m, "%2d:", {7});

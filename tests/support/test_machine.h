@@ -8,6 +8,8 @@ namespace selk::test {
 
 inline machine& vm() {
     static machine m;
+    static const bool started = (init_machine(m), true);
+    (void)started;
     return m;
 }
 
