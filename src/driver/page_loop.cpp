@@ -44,6 +44,10 @@ page_loop::page_loop(machine& m, const page_run_settings& settings)
 
 const shown_picture* page_loop::first() { return draw_picture(); }
 
+selk_frame page_loop::frame_of_page() {
+    return settings_.with_text ? frame_of_screen(machine_, page_text_) : frame_of_screen(machine_);
+}
+
 const shown_picture* page_loop::draw_picture() {
     picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone};
     picture_.unchanged = false;
@@ -63,10 +67,10 @@ const shown_picture* page_loop::draw_picture() {
         finished_ = false;
         drawn = true;
         if (!tiles_) {
-            picture_.frame = frame_of_screen(machine_, page_text_);
+            picture_.frame = frame_of_page();
             return &picture_;
         }
-        tiles_->put(index, frame_of_screen(machine_, page_text_));
+        tiles_->put(index, frame_of_page());
         if (index == last_drawn) break;
         // A page of the poster before its last: nothing waits for it.
         finish_calendar_page(machine_, page_);

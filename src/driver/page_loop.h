@@ -46,6 +46,9 @@ struct page_run_settings {
     // The Delta T of the first picture's Moons; every picture a browse step reaches takes the
     // long-term one.
     delta_t_model first_delta_t = delta_t_model::own;
+    // Whether the frames carry the page's words as text runs (a display that writes pixels only,
+    // the PNG file, has no use for them).
+    bool with_text = true;
 };
 
 struct page_run_result {
@@ -93,6 +96,7 @@ public:
 
 private:
     const shown_picture* draw_picture();
+    selk_frame frame_of_page();
 
     machine& machine_;
     page_run_settings settings_;

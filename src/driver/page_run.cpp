@@ -5,7 +5,9 @@
 namespace selk {
 
 page_run_result run_pages(machine& m, active_display& display, const page_run_settings& settings) {
-    page_loop loop(m, settings);
+    page_run_settings shown = settings;
+    shown.with_text = !display.is_png();
+    page_loop loop(m, shown);
     const shown_picture* picture = loop.first();
     for (;;) {
         // What the pages printed goes out before their picture is shown.
