@@ -1,20 +1,26 @@
 // font_rom_gen: writes the font ROM tables as C++ source from two bitmap fonts.
 //
-//   font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp
+//   font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp [--keep-jis=CODE,CODE,...]
 //
 // HALF_WIDTH_FONT is an 8 x 16 font encoded by its 8-bit codes (JIS X 0201: ASCII / JIS-Roman and
 // half-width katakana), JIS_FONT a 16 x 16 font encoded by JIS X 0208 codes (2121h-7E7Eh), both in
 // any format FreeType reads (gzip'd PCF included). Each glyph is rendered in monochrome and placed
 // in its cell by the font's ascent and the glyph's bitmap offsets, so baselines line up as the font
 // draws them; ink outside the cell is dropped. The output is written beside OUTPUT and renamed
-// into place, so an interrupted run never leaves a half-written table. Exit status 0 on success,
+// into place, so an interrupted run never leaves a half-written table. With --keep-jis (hex JIS
+// codes, e.g. 472F,376E) only those JIS glyphs are kept and every other one is left out, as if the
+// font had none: the web page, which draws only its heading and weekday row, ships a table that
+// is almost all zeros and packs to almost nothing. Exit status 0 on success,
 // 1 with a message on stderr otherwise.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,11 +219,34 @@ bool write_source(const std::string& output, const std::string& half_font,
     return true;
 }
 
+// The JIS slots named by "--keep-jis=472F,376E,...", or nothing when the argument is not that.
+std::optional<std::vector<std::size_t>> kept_jis_slots(const std::string& argument) {
+    const std::string prefix = "--keep-jis=";
+    if (argument.rfind(prefix, 0) != 0) return std::nullopt;
+    std::vector<std::size_t> slots;
+    std::size_t at = prefix.size();
+    while (at < argument.size()) {
+        std::size_t end = argument.find(',', at);
+        if (end == std::string::npos) end = argument.size();
+        const std::string code = argument.substr(at, end - at);
+        char* stop = nullptr;
+        const unsigned long value = std::strtoul(code.c_str(), &stop, 16);
+        const unsigned long row = value >> 8, cell = value & 0xFF;
+        if (code.size() != 4 || *stop != '\0' || row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
+            return std::nullopt;
+        slots.push_back((row - 0x21) * data::jis_side + (cell - 0x21));
+        at = end + 1;
+    }
+    return slots;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp\n");
+    std::optional<std::vector<std::size_t>> kept;
+    if (argc == 5) kept = kept_jis_slots(argv[4]);
+    if (argc != 4 && !(argc == 5 && kept)) {
+        std::fprintf(stderr, "usage: font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp [--keep-jis=CODE,...]\n");
         return 1;
     }
     std::vector<uint8_t> half(data::half_width_codes * data::half_width_bytes, 0);
@@ -239,7 +268,22 @@ int main(int argc, char** argv) {
                      "by JIS X 0201 and JIS X 0208 codes?\n");
         return 1;
     }
+    int kept_count = jis_count;
+    if (kept) {
+        std::vector<uint8_t> kept_jis(jis.size(), 0);
+        std::vector<uint8_t> kept_present(present.size(), 0);
+        kept_count = 0;
+        for (const std::size_t slot : *kept) {
+            if (present[slot] == 0 || kept_present[slot] != 0) continue;
+            kept_present[slot] = 1;
+            std::copy_n(jis.begin() + static_cast<std::ptrdiff_t>(slot * data::jis_bytes), data::jis_bytes,
+                        kept_jis.begin() + static_cast<std::ptrdiff_t>(slot * data::jis_bytes));
+            ++kept_count;
+        }
+        jis.swap(kept_jis);
+        present.swap(kept_present);
+    }
     if (!write_source(argv[3], argv[1], argv[2], half, jis, present)) return 1;
-    std::printf("font_rom_gen: %d half-width and %d JIS glyphs\n", half_count, jis_count);
+    std::printf("font_rom_gen: %d half-width and %d JIS glyphs\n", half_count, kept_count);
     return 0;
 }
