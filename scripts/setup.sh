@@ -15,10 +15,11 @@ if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
              libpng-dev xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace qemu-user
              mandoc desktop-file-utils
-             kitty konsole mlterm xterm foot weston python3-pil python3-numpy)
+             kitty konsole mlterm xterm foot weston python3-pil python3-numpy
+             chromium python3-websocket)
 fi
 if [[ $profile == bench ]]; then
-  packages+=(hyperfine ncal pcal ghostscript valgrind time python3)
+  packages+=(hyperfine ncal pcal ghostscript valgrind time python3 firefox-esr)
 fi
 
 missing=()

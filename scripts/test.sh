@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test in the normal and in the sanitizer build, proves in a
-# scratch copy of the tree that the tests catch a fault in the Moon texture, the digit glyphs and
-# the series, and runs each fuzzer for a minute.
+# Sets everything up and builds the web page (scripts/web.sh), then runs every test in the normal
+# and in the sanitizer build, proves in a scratch copy of the tree that the tests catch a fault in
+# the Moon texture, the digit glyphs and the series, and runs each fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
+scripts/web.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The real terminal emulators under Xvfb run after the rest, on an idle machine; a run that a
 # slow emulator start spoiled is tried again, up to three runs in all.
