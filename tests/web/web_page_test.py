@@ -254,6 +254,28 @@ class WebPage(unittest.TestCase):
                 with open(name, "rb") as file:
                     self.assertEqual(file.read(), selk_png(**request))
 
+    def test_a_shortage_of_memory_is_the_pages_message(self):
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        # All the memory the page may have taken by others; then a poster is asked for.
+        taken = b.evaluate("""(() => {
+            window.taken = [];
+            for (let size = 1 << 24; size >= 1 << 10; size >>= 1)
+              for (let block; (block = _malloc(size)) !== 0;) taken.push(block);
+            return taken.length;
+        })()""")
+        self.assertGreater(taken, 0)
+        b.evaluate("document.getElementById('months').value = 12; "
+                   "document.getElementById('months').dispatchEvent(new Event('change'))")
+        b.wait_for("document.documentElement.dataset.status === '1'", what="the memory shortage")
+        self.assertIn("not enough memory", b.evaluate("document.getElementById('message').textContent"))
+        # The page goes on: with the memory back the same request is drawn.
+        b.evaluate("taken.forEach(block => _free(block)); taken = []; "
+                   "document.getElementById('months').dispatchEvent(new Event('change'))")
+        b.wait_for("document.documentElement.dataset.status === '0'", what="the poster")
+        self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
+        self.assert_shows(selk_png("1993-05", months=12), "the poster after the shortage")
+
     def test_loads_again_with_the_server_gone(self):
         server = Server(os.path.join(WEB, "site"))
         b = self.browser
