@@ -3,7 +3,8 @@
 writes the module as base64 of its bytes, which gzip can squeeze only to about 0.95 of the bytes
 themselves; the module deflated first and then written as base64 takes about a fifth less once
 the page is served gzip'd. The page's script inflates it again (DecompressionStream) and hands it
-to emscripten's loader through Module.instantiateWasm.
+to emscripten's loader through Module.instantiateWasm. The page's own part loses its indentation
+and its comment lines, as emscripten's script is minified.
 
     pack_page.py PAGE.html
 """
@@ -27,6 +28,11 @@ def main(path):
     deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
     packed = base64.b64encode(deflate.compress(module) + deflate.flush()).decode("ascii")
     page = page[:found.start()] + '""' + page[found.end():]
+    # The page's own part: everything before emscripten's script.
+    glue = page.index("<script>\nvar Module=typeof Module")
+    own = "\n".join(line.strip() for line in page[:glue].splitlines()
+                    if not line.strip().startswith("//"))
+    page = own + "\n" + page[glue:]
     page = page.replace(PLACEHOLDER, packed)
     with open(path + ".tmp", "w", encoding="utf-8") as file:
         file.write(page)

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The web page's figures in Chromium and Firefox ESR, both headless, the page served over http
+from 127.0.0.1: the time from the start of the navigation to the first picture on the canvas
+with a new browser profile (cold: nothing compiled or kept yet) and on reloads (warm), and the
+time the page takes to draw the next month (its draw(): the page code, the canvas and the title).
+
+    bench/web_page.py [WEB_BUILD_DIR] [--runs=5] [--steps=200]
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import websocket
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import browser  # noqa: E402
+from web_page_test import Server  # noqa: E402
+
+FIRST = "window.selkTimes && selkTimes.first"
+# Draws the months after 1993-05 one by one and gives each draw's time in milliseconds.
+STEPS = """(() => {{
+  const times = [];
+  for (let i = 0; i < {steps}; ++i) {{
+    const to = _selk_step(selkState.year, selkState.month, 1, 0x100, selkState.first);
+    selkState.year = Math.floor(to / 100); selkState.month = to % 100;
+    const start = performance.now();
+    draw();
+    times.push(performance.now() - start);
+  }}
+  return times;
+}})()"""
+
+
+class Firefox:
+    """Firefox ESR through WebDriver BiDi."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="selk-firefox-")
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        self.process = subprocess.Popen(
+            ["firefox-esr", "--headless", "--no-remote", "--profile", self.profile,
+             f"--remote-debugging-port={port}", "--width=1400", "--height=1000", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=120,
+                                                          suppress_origin=True)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.2)
+        self.next_id = 0
+        self.call("session.new", capabilities={})
+        self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            answer = json.loads(self.socket.recv())
+            if answer.get("id") == self.next_id:
+                if answer.get("type") == "error":
+                    raise RuntimeError(f"{method}: {answer}")
+                return answer["result"]
+
+    def evaluate(self, expression):
+        result = self.call("script.evaluate", expression=expression, awaitPromise=True,
+                           target={"context": self.context})
+        value = result["result"]
+        return deserialize(value)
+
+    def navigate(self, url):
+        self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
+        wait_for(self, FIRST)
+
+    def close(self):
+        try:
+            self.call("session.end")
+        except Exception:
+            pass
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def deserialize(value):
+    kind = value.get("type")
+    if kind == "array":
+        return [deserialize(v) for v in value["value"]]
+    if kind in ("number", "string", "boolean"):
+        return value["value"]
+    return None
+
+
+class Chromium:
+    def __init__(self):
+        self.b = browser.Browser()
+
+    def evaluate(self, expression):
+        return self.b.evaluate(expression, awaited=True)
+
+    def navigate(self, url):
+        self.b.navigate(url)
+        wait_for(self, FIRST)
+
+    def close(self):
+        self.b.close()
+
+
+def wait_for(b, expression, timeout=60):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = b.evaluate(expression)
+        if value:
+            return value
+        time.sleep(0.02)
+    raise RuntimeError(f"timed out: {expression}")
+
+
+def measure(make, url, runs, steps):
+    cold, warm, draw = [], [], []
+    for _ in range(runs):
+        b = make()
+        try:
+            b.navigate(url)
+            cold.append(b.evaluate(FIRST))
+            for _ in range(runs):
+                b.navigate(url + "&again=" + str(time.monotonic()))
+                warm.append(b.evaluate(FIRST))
+            draw += b.evaluate(STEPS.format(steps=steps))
+        finally:
+            b.close()
+    draw.sort()
+    return {"cold": statistics.median(cold), "warm": statistics.median(warm),
+            "step": statistics.median(draw), "step90": draw[int(len(draw) * 0.9)]}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("web", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "build-web"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--steps", type=int, default=200)
+    args = parser.parse_args()
+    page = os.path.join(args.web, "selk.html")
+    with open(page, "rb") as file:
+        data = file.read()
+    import gzip
+    print(f"page: {len(data)} bytes, {len(gzip.compress(data, 9))} gzip -9")
+    server = Server(os.path.join(args.web, "site"))
+    try:
+        url = server.url + "?month=1993-05"
+        for name, make in (("Chromium", Chromium), ("Firefox ESR", Firefox)):
+            if name == "Firefox ESR" and shutil.which("firefox-esr") is None:
+                print("Firefox ESR: not installed")
+                continue
+            r = measure(make, url, args.runs, args.steps)
+            print(f"{name}: first page {r['cold']:.0f} ms cold, {r['warm']:.0f} ms warm; "
+                  f"a step {r['step']:.2f} ms (90 % within {r['step90']:.2f} ms)")
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
