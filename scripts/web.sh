@@ -25,17 +25,16 @@ if node --no-experimental-fetch -e '' 2>/dev/null; then export NODE_OPTIONS=--no
 
 jobs=$(nproc); ((jobs > 8)) && jobs=8
 host=${SELK_HOST_BUILD:-build}
-if [[ ! -x $host/tools/font_rom_gen ]]; then
-  cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$host" -j "$jobs" --target font_rom_gen
-fi
+[[ -f $host/CMakeCache.txt ]] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$host" -j "$jobs" --target font_rom_gen >/dev/null
 
-# The only JIS X 0208 glyphs the page draws: the heading's 年 and 月, and the weekday row's
-# 日 曜 月 火 水 木 金 土 (the rest of the ROM is left out of the page).
+# The only glyphs the page draws (the rest of the ROM is left out of it): the space and the
+# digits, and of JIS X 0208 the heading's 年 and 月 and the weekday row's 日 曜 月 火 水 木 金 土.
+keep_half=20,30,31,32,33,34,35,36,37,38,39
 keep_jis=472F,376E,467C,4D4B,3250,3F65,4C5A,3662,455A
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSELK_BUILD_TESTS=OFF \
-  -DSELK_HOST_FONT_ROM_GEN="$PWD/$host/tools/font_rom_gen" -DSELK_FONT_ROM_KEEP_JIS=$keep_jis >/dev/null
+  -DSELK_HOST_FONT_ROM_GEN="$PWD/$host/tools/font_rom_gen" -DSELK_FONT_ROM_KEEP_HALF=$keep_half -DSELK_FONT_ROM_KEEP_JIS=$keep_jis >/dev/null
 cmake --build build-web -j "$jobs"
 printf 'web: build-web/selk.html, %s bytes, %s gzip'"'"'d\n' "$(stat -c %s build-web/selk.html)" \
   "$(gzip -9 -c build-web/selk.html | wc -c)"

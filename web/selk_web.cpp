@@ -16,7 +16,8 @@ extern "C" {
 // or at the page's own hour when it is -1. Returns 0 shown, 1 out of memory, 2 a bad request.
 EMSCRIPTEN_KEEPALIVE int selk_render(int year, int month, int months, int south, int at_minutes,
                                      const char* zone) {
-    return selk::render_web_picture({year, month, months, south != 0, at_minutes, zone != nullptr ? zone : ""});
+    return selk::render_web_picture(
+        {year, month, months, south != 0, at_minutes, zone != nullptr ? zone : ""});
 }
 
 // The last picture: its size, its RGBA pixels (row by row), and the window's title for it.
@@ -39,13 +40,15 @@ EMSCRIPTEN_KEEPALIVE const char* selk_hash() {
 }
 
 // The month a browsing key leads to from year-month on a picture of `months` pages, as year *
-// 100 + month; `first` (year * 100 + month) is where Home and t go. -1 for a key that does not step.
+// 100 + month; `first` (year * 100 + month) is where Home and t go. -1 for a key that does not
+// step, and for a step that cannot move (past December 9999 or before January of the year 1).
 EMSCRIPTEN_KEEPALIVE int selk_step(int year, int month, int months, int key, int first) {
     const std::optional<selk::browse_step> step = selk::step_for_key(key, months);
     if (!step) return -1;
     if (step->to_first) return first;
-    const selk::calendar_month_name to = selk::step_months(selk::real_month(year, month), step->months);
-    return to.year * 100 + to.month;
+    const std::optional<selk::calendar_month_name> to =
+        selk::step_months({static_cast<int16_t>(year), static_cast<int16_t>(month)}, step->months);
+    return to ? to->year * 100 + to->month : -1;
 }
 
 }  // extern "C"

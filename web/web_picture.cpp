@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "calendar/delta_t.h"
 #include "driver/month_step.h"
 #include "driver/options.h"
 #include "driver/page_titles.h"
@@ -34,16 +35,9 @@ public:
     ~capture_installed() { set_key_wait_service(nullptr, nullptr); }
 };
 
-// The month of page `index`: the first as named, the others the real months after it.
-calendar_month_name month_of_page(calendar_month_name first, int index) {
-    if (index == 0) return first;
-    return step_months(real_month(first.year, first.month), index);
-}
-
 bool usable(const web_request& r) {
     return r.year >= first_browsable_year && r.year <= last_browsable_year && r.month >= 1 && r.month <= 12 &&
-           r.months >= 1 && r.months <= max_poster_months && r.at_minutes >= -1 &&
-           r.at_minutes < 24 * 60;
+           r.months >= 1 && r.months <= max_poster_months && r.at_minutes >= -1 && r.at_minutes < 24 * 60;
 }
 
 int render(const web_request& request) {
@@ -61,12 +55,16 @@ int render(const web_request& request) {
     picture.tiles.emplace(request.months, screen_width_px, screen_height_px);
     page.southern_sky = request.south;
     page.local_evening = evening;
+    // The page names its month as --month does, and takes the same Delta T.
+    page.delta_t = delta_t_model::long_term;
     {
         const capture_installed capture;
         for (int index = 0; index < request.months; ++index) {
-            const calendar_month_name shown = month_of_page(first, index);
-            page.calendar_year = shown.year;
-            page.calendar_month = shown.month;
+            // Places past December 9999 stay black, as on the program's posters.
+            const std::optional<calendar_month_name> shown = month_of_page(first, index);
+            if (!shown) continue;
+            page.calendar_year = shown->year;
+            page.calendar_month = shown->month;
             picture.page = index;
             if (draw_calendar_page(page) != page_status_shown) return web_no_memory;
         }

@@ -22,8 +22,8 @@ enum web_status : int {
 };
 
 struct web_request {
-    int year = 0;   // 1-9999
-    int month = 0;  // 1-12
+    int year = 0;    // 1-9999
+    int month = 0;   // 1-12
     int months = 1;  // pages on the picture, 1-12
     bool south = false;
     int at_minutes = -1;  // the Moon at this many minutes past local midnight; -1: the page's hour
@@ -32,7 +32,7 @@ struct web_request {
 
 struct web_picture {
     std::optional<poster> tiles;
-    int page = 0;  // the page being drawn
+    int page = 0;               // the page being drawn
     std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
     int width_px = 0;
     int height_px = 0;

@@ -50,12 +50,16 @@ uint32_t portable_adler32(uint32_t adler, const uint8_t* bytes, size_t size) {
 }
 
 #if SELK_HAVE_LIBDEFLATE
-uint32_t png_crc32(uint32_t crc, const uint8_t* bytes, size_t size) { return libdeflate_crc32(crc, bytes, size); }
+uint32_t png_crc32(uint32_t crc, const uint8_t* bytes, size_t size) {
+    return libdeflate_crc32(crc, bytes, size);
+}
 uint32_t png_adler32(uint32_t adler, const uint8_t* bytes, size_t size) {
     return libdeflate_adler32(adler, bytes, size);
 }
 #else
-uint32_t png_crc32(uint32_t crc, const uint8_t* bytes, size_t size) { return portable_crc32(crc, bytes, size); }
+uint32_t png_crc32(uint32_t crc, const uint8_t* bytes, size_t size) {
+    return portable_crc32(crc, bytes, size);
+}
 uint32_t png_adler32(uint32_t adler, const uint8_t* bytes, size_t size) {
     return portable_adler32(adler, bytes, size);
 }

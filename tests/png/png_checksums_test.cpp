@@ -3,7 +3,6 @@
 #include "host/png_checksums.h"
 
 #include <gtest/gtest.h>
-
 #include <libdeflate.h>
 
 #include <cstdint>
@@ -34,10 +33,10 @@ TEST(PngChecksums, SameAsLibdeflate) {
             EXPECT_EQ(portable_adler32(1, data->data(), size), libdeflate_adler32(1, data->data(), size))
                 << size;
             const size_t half = size / 2;
-            const uint32_t crc = portable_crc32(portable_crc32(0, data->data(), half), data->data() + half,
-                                                size - half);
-            const uint32_t adler = portable_adler32(portable_adler32(1, data->data(), half),
-                                                    data->data() + half, size - half);
+            const uint32_t crc =
+                portable_crc32(portable_crc32(0, data->data(), half), data->data() + half, size - half);
+            const uint32_t adler =
+                portable_adler32(portable_adler32(1, data->data(), half), data->data() + half, size - half);
             EXPECT_EQ(crc, libdeflate_crc32(0, data->data(), size)) << size;
             EXPECT_EQ(adler, libdeflate_adler32(1, data->data(), size)) << size;
         }

@@ -191,15 +191,23 @@ class WebPage(unittest.TestCase):
                 b.wait_for_draw(before)
                 self.assert_address(month)
                 self.assert_shows(selk_png(month), f"{key} to {month}")
-        # Another key does nothing; the ends of the years stop a step as --browse does.
-        before = b.draws()
-        b.key("x", "KeyX", 88)
-        self.assertEqual(b.draws(), before)
+        # Another key does nothing, and so does a step past either end of the years, as in
+        # --browse; a step that can move still does.
         b.navigate(self.server.url + "#0001-03")
         before = b.draws()
-        b.key("ArrowUp", "ArrowUp", 38, )
+        for key, code, key_code in [("x", "KeyX", 88), ("ArrowUp", "ArrowUp", 38)]:
+            b.key(key, code, key_code)
+        b.key("ArrowLeft", "ArrowLeft", 37)
         b.wait_for_draw(before)
-        self.assert_address("0001-01")
+        self.assertEqual(b.draws(), before + 1)
+        self.assert_address("0001-02")
+        b.navigate(self.server.url + "#9999-12")
+        before = b.draws()
+        b.key("ArrowRight", "ArrowRight", 39)
+        b.key("p", "KeyP", 80)
+        b.wait_for_draw(before)
+        self.assertEqual(b.draws(), before + 1)
+        self.assert_address("9999-11")
 
     def test_a_poster_steps_by_its_months(self):
         b = self.browser
