@@ -10,6 +10,7 @@ Exit status 77 (skipped) when the page has not been built (scripts/web.sh) or Ch
 installed.
 """
 
+import base64
 import datetime
 import io
 import os
@@ -172,6 +173,31 @@ class WebPage(unittest.TestCase):
     def test_pictures_from_the_single_file(self):
         self.check_cases(self.single_file, [self.cases[i] for i in (0, 1, 4, 5, 9)])
         self.assertEqual(self.browser.evaluate("document.title"), "selk \u2014 March 2026, 02:30 Europe/Berlin")
+
+    def test_the_page_on_screen_is_whole_square_pixels(self):
+        """What the screen shows, not only the canvas: at the largest whole scale that fits,
+        counted in device pixels, every pixel of the page a sharp square of that many."""
+        b = self.browser
+        native = rgb(selk_png("1993-05"))
+        # (CSS width, height, device pixel ratio, the scale on the device)
+        for width, height, ratio, scale in [(1320, 880, 1, 2), (1320, 880, 2, 4), (900, 700, 1.5, 2)]:
+            with self.subTest(width=width, height=height, ratio=ratio):
+                b.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                       deviceScaleFactor=ratio, mobile=False)
+                try:
+                    b.navigate(self.server.url + "#1993-05")
+                    x, y = b.evaluate("(() => { const r = document.getElementById('page')"
+                                      ".getBoundingClientRect(); return [r.x, r.y]; })()")
+                    shot = rgb(base64.b64decode(b.page("Page.captureScreenshot", format="png")["data"]))
+                    expected = native.resize((640 * scale, 400 * scale), Image.NEAREST).tobytes()
+                    # The canvas lies on whole device pixels, the nearest to its CSS place.
+                    left, top = round(x * ratio), round(y * ratio)
+                    places = [(left + dx, top + dy) for dy in (0, -1, 1) for dx in (0, -1, 1)]
+                    matches = [p for p in places if shot.crop(
+                        (p[0], p[1], p[0] + 640 * scale, p[1] + 400 * scale)).tobytes() == expected]
+                    self.assertTrue(matches, f"the page at scale {scale} is not on the screen near {left}, {top}")
+                finally:
+                    b.page("Emulation.clearDeviceMetricsOverride")
 
     def test_browsing_keys_step_as_browse_does(self):
         b = self.browser
