@@ -130,6 +130,25 @@ def wait_for(b, expression, timeout=60):
     raise RuntimeError(f"timed out: {expression}")
 
 
+def same_as_program(make, url, selk):
+    """Whether the canvas of 1993-05 is the program's PNG, pixel for pixel."""
+    import base64
+    import io
+    from PIL import Image
+    with tempfile.TemporaryDirectory() as scratch:
+        path = os.path.join(scratch, "page.png")
+        subprocess.run([selk, "--month=1993-05", f"--output={path}"], check=True, stdout=subprocess.DEVNULL)
+        expected = Image.open(path).convert("RGB").tobytes()
+    b = make()
+    try:
+        b.navigate(url)
+        data = b.evaluate("document.getElementById('page').toDataURL('image/png')")
+    finally:
+        b.close()
+    shown = Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB").tobytes()
+    return shown == expected
+
+
 def measure(make, url, runs, steps):
     cold, warm, draw = [], [], []
     for _ in range(runs):
@@ -151,6 +170,7 @@ def measure(make, url, runs, steps):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("web", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "build-web"))
+    parser.add_argument("--selk", default=os.path.join(os.path.dirname(__file__), "..", "build", "selk"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--steps", type=int, default=200)
     args = parser.parse_args()
@@ -167,8 +187,10 @@ def main():
                 print("Firefox ESR: not installed")
                 continue
             r = measure(make, url, args.runs, args.steps)
+            same = same_as_program(make, url, args.selk)
             print(f"{name}: first page {r['cold']:.0f} ms cold, {r['warm']:.0f} ms warm; "
-                  f"a step {r['step']:.2f} ms (90 % within {r['step90']:.2f} ms)")
+                  f"a step {r['step']:.2f} ms (90 % within {r['step90']:.2f} ms); "
+                  f"1993-05 {'is' if same else 'is NOT'} selk --output's picture")
     finally:
         server.stop()
 

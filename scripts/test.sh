@@ -13,5 +13,7 @@ for dir in build build-sanitize; do
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE real-terminals
   ctest --test-dir "$dir" --output-on-failure -L real-terminals --repeat until-pass:3
 done
+# Every month of both hemispheres, the web page against its code built natively (minutes).
+/usr/bin/python3 tests/web/every_month.py build/tests/web/selk-web-page-hashes build-web
 tests/golden/mutation_check.sh "$(nproc)"
 tests/fuzz/run_fuzzers.sh 60
