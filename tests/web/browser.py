@@ -131,8 +131,8 @@ class Browser:
         """A real key press: keyDown and keyUp, as a keyboard sends them."""
         text = key if len(key) == 1 else ""
         for kind in ("keyDown", "keyUp"):
-            params = {"type": kind if text == "" or kind == "keyUp" else "keyDown", "key": key,
-                      "code": code, "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code}
+            params = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": key_code,
+                      "nativeVirtualKeyCode": key_code}
             if text and kind == "keyDown":
                 params["text"] = text
             self.page("Input.dispatchKeyEvent", **params)
