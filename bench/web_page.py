@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The web page's figures in Chromium and Firefox ESR, both headless, the page served over http
-from 127.0.0.1: the time from the start of the navigation to the first picture on the canvas
+from 127.0.0.1 (its service worker in between) and opened as a file: the time from the start of the navigation to the first picture on the canvas
 with a new browser profile (cold: nothing compiled or kept yet) and on reloads (warm), and the
 time the page takes to draw the next month (its draw(): the page code, the canvas and the title).
 
@@ -186,11 +186,12 @@ def main():
             if name == "Firefox ESR" and shutil.which("firefox-esr") is None:
                 print("Firefox ESR: not installed")
                 continue
-            r = measure(make, url, args.runs, args.steps)
-            same = same_as_program(make, url, args.selk)
-            print(f"{name}: first page {r['cold']:.0f} ms cold, {r['warm']:.0f} ms warm; "
-                  f"a step {r['step']:.2f} ms (90 % within {r['step90']:.2f} ms); "
-                  f"1993-05 {'is' if same else 'is NOT'} selk --output's picture")
+            for where, address in (("http", url), ("file", "file://" + os.path.abspath(page) + "?month=1993-05")):
+                r = measure(make, address, args.runs, args.steps)
+                same = same_as_program(make, address, args.selk)
+                print(f"{name}, {where}: first page {r['cold']:.0f} ms cold, {r['warm']:.0f} ms warm; "
+                      f"a step {r['step']:.2f} ms (90 % within {r['step90']:.2f} ms); "
+                      f"1993-05 {'is' if same else 'is NOT'} selk --output's picture")
     finally:
         server.stop()
 
