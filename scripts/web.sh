@@ -6,8 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules.
-packages=(emscripten node-acorn cmake libfreetype-dev xfonts-shinonome)
+# node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules. The rest is
+# for the native build of the font ROM generator.
+packages=(emscripten node-acorn build-essential cmake pkg-config libdeflate-dev libfreetype-dev
+          xfonts-shinonome)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
@@ -25,8 +27,9 @@ if node --no-experimental-fetch -e '' 2>/dev/null; then export NODE_OPTIONS=--no
 
 jobs=$(nproc); ((jobs > 8)) && jobs=8
 host=${SELK_HOST_BUILD:-build}
-[[ -f $host/CMakeCache.txt ]] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[[ -f $host/CMakeCache.txt ]] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$host" -j "$jobs" --target font_rom_gen >/dev/null
+host=$(cd "$host" && pwd)
 
 # The only glyphs the page draws (the rest of the ROM is left out of it): the space and the
 # digits, and of JIS X 0208 the heading's 年 and 月 and the weekday row's 日 曜 月 火 水 木 金 土.
@@ -34,7 +37,8 @@ keep_half=20,30,31,32,33,34,35,36,37,38,39
 keep_jis=472F,376E,467C,4D4B,3250,3F65,4C5A,3662,455A
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSELK_BUILD_TESTS=OFF \
-  -DSELK_HOST_FONT_ROM_GEN="$PWD/$host/tools/font_rom_gen" -DSELK_FONT_ROM_KEEP_HALF=$keep_half -DSELK_FONT_ROM_KEEP_JIS=$keep_jis >/dev/null
+  -DSELK_HOST_FONT_ROM_GEN="$host/tools/font_rom_gen" \
+  -DSELK_FONT_ROM_KEEP_HALF=$keep_half -DSELK_FONT_ROM_KEEP_JIS=$keep_jis >/dev/null
 cmake --build build-web -j "$jobs"
 printf 'web: build-web/selk.html, %s bytes, %s gzip'"'"'d\n' "$(stat -c %s build-web/selk.html)" \
   "$(gzip -9 -c build-web/selk.html | wc -c)"
