@@ -51,20 +51,24 @@ class Firefox:
         self.process = subprocess.Popen(
             ["firefox-esr", "--headless", "--no-remote", "--profile", self.profile,
              f"--remote-debugging-port={port}", "--width=1400", "--height=1000", "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=120,
-                                                          suppress_origin=True)
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.2)
-        self.next_id = 0
-        self.call("session.new", capabilities={})
-        self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=browser.end_with_parent)
+        try:
+            deadline = time.monotonic() + 60
+            while True:
+                try:
+                    self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session",
+                                                              timeout=120, suppress_origin=True)
+                    break
+                except OSError:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.2)
+            self.next_id = 0
+            self.call("session.new", capabilities={})
+            self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+        except BaseException:
+            self.stop()
+            raise
 
     def call(self, method, **params):
         self.next_id += 1
@@ -91,8 +95,15 @@ class Firefox:
             self.call("session.end")
         except Exception:
             pass
+        self.stop()
+
+    def stop(self):
         self.process.terminate()
-        self.process.wait(timeout=30)
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
 
 

@@ -6,10 +6,12 @@ sleep, so a loaded machine makes a test slower, not wrong.
 """
 
 import base64
+import ctypes
 import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -17,6 +19,13 @@ import time
 import websocket
 
 CHROMIUM = os.environ.get("SELK_CHROMIUM", "/usr/bin/chromium")
+
+
+def end_with_parent():
+    """For Popen's preexec_fn: the child is ended when the test that started it dies (a test
+    killed at its timeout leaves no browser or server behind)."""
+    pr_set_pdeathsig = 1
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
 def chromium_available():
@@ -38,7 +47,7 @@ class Browser:
              "--remote-debugging-port=0", "--remote-allow-origins=*",
              f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
              "--force-device-scale-factor=1", "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=self.log)
+            stdout=subprocess.DEVNULL, stderr=self.log, preexec_fn=end_with_parent)
         url = None
         deadline = time.monotonic() + 60
         while url is None and time.monotonic() < deadline and self.process.poll() is None:
@@ -49,19 +58,26 @@ class Browser:
             else:
                 time.sleep(0.05)
         if url is None:
+            self.socket = None
             self.close()
             raise BrowserError("chromium did not start")
-        self.socket = websocket.create_connection(url, timeout=120, suppress_origin=True)
-        self.next_id = 0
-        self.events = []
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime"):
-            self.page(f"{domain}.enable")
+        self.socket = None
+        try:
+            self.socket = websocket.create_connection(url, timeout=120, suppress_origin=True)
+            self.next_id = 0
+            self.events = []
+            target = self.call("Target.createTarget", url="about:blank")["targetId"]
+            self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+            for domain in ("Page", "Runtime"):
+                self.page(f"{domain}.enable")
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
         try:
-            self.socket.close()
+            if self.socket is not None:
+                self.socket.close()
         except Exception:
             pass
         if self.process.poll() is None:

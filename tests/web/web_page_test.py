@@ -92,7 +92,8 @@ class Server:
     def __init__(self, directory):
         self.process = subprocess.Popen(
             [sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1", "0", "--directory",
-             directory], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+             directory], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            preexec_fn=browser.end_with_parent)
         line = self.process.stdout.readline()
         match = re.search(r"port (\d+)", line)
         if not match:
@@ -188,13 +189,19 @@ class WebPage(unittest.TestCase):
                     b.navigate(self.server.url + "#1993-05")
                     x, y = b.evaluate("(() => { const r = document.getElementById('page')"
                                       ".getBoundingClientRect(); return [r.x, r.y]; })()")
-                    shot = rgb(base64.b64decode(b.page("Page.captureScreenshot", format="png")["data"]))
                     expected = native.resize((640 * scale, 400 * scale), Image.NEAREST).tobytes()
                     # The canvas lies on whole device pixels, the nearest to its CSS place.
                     left, top = round(x * ratio), round(y * ratio)
                     places = [(left + dx, top + dy) for dy in (0, -1, 1) for dx in (0, -1, 1)]
-                    matches = [p for p in places if shot.crop(
-                        (p[0], p[1], p[0] + 640 * scale, p[1] + 400 * scale)).tobytes() == expected]
+                    # A screenshot may come before the picture is on the screen: a few are taken.
+                    matches = []
+                    deadline = time.monotonic() + 30
+                    while not matches and time.monotonic() < deadline:
+                        b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                                   awaited=True)
+                        shot = rgb(base64.b64decode(b.page("Page.captureScreenshot", format="png")["data"]))
+                        matches = [p for p in places if shot.crop(
+                            (p[0], p[1], p[0] + 640 * scale, p[1] + 400 * scale)).tobytes() == expected]
                     self.assertTrue(matches, f"the page at scale {scale} is not on the screen near {left}, {top}")
                 finally:
                     b.page("Emulation.clearDeviceMetricsOverride")
