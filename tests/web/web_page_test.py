@@ -187,18 +187,21 @@ class WebPage(unittest.TestCase):
                        deviceScaleFactor=ratio, mobile=False)
                 try:
                     b.navigate(self.server.url + "#1993-05")
-                    x, y = b.evaluate("(() => { const r = document.getElementById('page')"
-                                      ".getBoundingClientRect(); return [r.x, r.y]; })()")
+                    b.wait_for(f"innerWidth === {width} && devicePixelRatio === {ratio}",
+                               what="the window's new size")
                     expected = native.resize((640 * scale, 400 * scale), Image.NEAREST).tobytes()
-                    # The canvas lies on whole device pixels, the nearest to its CSS place.
-                    left, top = round(x * ratio), round(y * ratio)
-                    places = [(left + dx, top + dy) for dy in (0, -1, 1) for dx in (0, -1, 1)]
-                    # A screenshot may come before the picture is on the screen: a few are taken.
+                    # A screenshot may come before the page has fitted the picture to the window
+                    # or before the picture is on the screen: a few are taken.
                     matches = []
                     deadline = time.monotonic() + 30
                     while not matches and time.monotonic() < deadline:
                         b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
                                    awaited=True)
+                        x, y = b.evaluate("(() => { const r = document.getElementById('page')"
+                                          ".getBoundingClientRect(); return [r.x, r.y]; })()")
+                        # The canvas lies on whole device pixels, the nearest to its CSS place.
+                        left, top = round(x * ratio), round(y * ratio)
+                        places = [(left + dx, top + dy) for dy in (0, -1, 1) for dx in (0, -1, 1)]
                         shot = rgb(base64.b64decode(b.page("Page.captureScreenshot", format="png")["data"]))
                         matches = [p for p in places if shot.crop(
                             (p[0], p[1], p[0] + 640 * scale, p[1] + 400 * scale)).tobytes() == expected]
