@@ -25,7 +25,8 @@ def main(path):
     if not found or page.count(PLACEHOLDER) != 1:
         sys.exit(f"pack_page: {path} has no module to pack or no place for it")
     module = base64.b64decode(found.group(1))
-    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    # (memLevel 8 makes blocks that pack this module smaller than 9 does.)
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 8)
     packed = base64.b64encode(deflate.compress(module) + deflate.flush()).decode("ascii")
     page = page[:found.start()] + '""' + page[found.end():]
     # The page's own part: everything before emscripten's script.

@@ -26,6 +26,15 @@ EMSCRIPTEN_KEEPALIVE int selk_height() { return selk::last_web_picture().height_
 EMSCRIPTEN_KEEPALIVE const uint8_t* selk_pixels() { return selk::last_web_picture().rgba.data(); }
 EMSCRIPTEN_KEEPALIVE const char* selk_title() { return selk::last_web_picture().window_title.c_str(); }
 
+// The last picture halved (for a window too small for it even at scale 1): 0 when memory for it
+// could not be had, else 1, and then its size and RGBA pixels.
+EMSCRIPTEN_KEEPALIVE int selk_halve() { return selk::halve_last_web_picture() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int selk_halved_width() { return selk::last_web_picture().halved_width_px; }
+EMSCRIPTEN_KEEPALIVE int selk_halved_height() { return selk::last_web_picture().halved_height_px; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* selk_halved_pixels() {
+    return selk::last_web_picture().halved_rgba.data();
+}
+
 // The PNG file of the last picture, the bytes selk --output writes for the same request: returns
 // its size (0 when it could not be made); selk_png_data() gives its bytes.
 EMSCRIPTEN_KEEPALIVE int selk_png() { return static_cast<int>(selk::last_web_png().size()); }

@@ -6,6 +6,7 @@
 #include "driver/month_step.h"
 #include "driver/options.h"
 #include "driver/page_titles.h"
+#include "host/frame_halving.h"
 #include "host/frame_pixels.h"
 #include "host/png_encoder.h"
 #include "host/screen_frame.h"
@@ -50,6 +51,8 @@ int render(const web_request& request) {
 
     picture.png.clear();
     picture.rgba.clear();
+    picture.halved_rgba.clear();
+    picture.halved_width_px = picture.halved_height_px = 0;
     picture.width_px = picture.height_px = 0;
     picture.tiles.reset();
     picture.tiles.emplace(request.months, screen_width_px, screen_height_px);
@@ -107,6 +110,27 @@ const std::vector<uint8_t>& last_web_png() {
         }
     }
     return picture.png;
+}
+
+bool halve_last_web_picture() {
+    if (!picture.halved_rgba.empty()) return true;
+    if (!picture.tiles || picture.width_px == 0) return false;
+    try {
+        halved_frame halved;
+        if (!halve_frame(picture.tiles->frame(), halved)) return false;
+        const auto row_bytes = static_cast<std::size_t>(halved.frame.width_px) * 4;
+        picture.halved_rgba.resize(row_bytes * static_cast<std::size_t>(halved.frame.height_px));
+        if (!frame_to_pixels(halved.frame, 1, pixel_format::rgba8, row_bytes, picture.halved_rgba.data())) {
+            picture.halved_rgba.clear();
+            return false;
+        }
+        picture.halved_width_px = halved.frame.width_px;
+        picture.halved_height_px = halved.frame.height_px;
+        return true;
+    } catch (const std::bad_alloc&) {
+        picture.halved_rgba.clear();
+        return false;
+    }
 }
 
 uint64_t last_web_picture_hash() {

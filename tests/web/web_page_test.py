@@ -60,6 +60,18 @@ def rgb(png):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
+def halved(png):
+    """The picture halved as the program's window halves it: each 2 x 2 block one pixel, its
+    colour number the OR of the block's."""
+    import numpy
+    image = Image.open(io.BytesIO(png))
+    colours = numpy.array(image)
+    blocks = colours[0::2, 0::2] | colours[1::2, 0::2] | colours[0::2, 1::2] | colours[1::2, 1::2]
+    out = Image.fromarray(blocks.astype(numpy.uint8), "P")
+    out.putpalette(image.getpalette())
+    return out.convert("RGB")
+
+
 def address(month=None, months=1, south=False, at=None, hash_month=False):
     query = []
     if month and not hash_month:
@@ -120,7 +132,8 @@ class WebPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = Server(os.path.join(WEB, "site"))
-        cls.browser = browser.Browser()
+        # Room for the largest poster (1920 x 1600) at scale 1, so that no picture is halved.
+        cls.browser = browser.Browser(width=2000, height=1760)
         cls.browser.time_zone(ZONE)
         cls.single_file = "file://" + os.path.abspath(os.path.join(WEB, "selk.html"))
 
@@ -208,6 +221,22 @@ class WebPage(unittest.TestCase):
                     self.assertTrue(matches, f"the page at scale {scale} is not on the screen near {left}, {top}")
                 finally:
                     b.page("Emulation.clearDeviceMetricsOverride")
+
+    def test_a_picture_too_large_for_the_window_is_halved(self):
+        b = self.browser
+        b.page("Emulation.setDeviceMetricsOverride", width=1000, height=760, deviceScaleFactor=1, mobile=False)
+        try:
+            b.wait_for("innerWidth === 1000", what="the window's new size")
+            b.navigate(self.server.url + "?months=3#1993-05")
+            b.wait_for("document.title.endsWith(' (halved)')", what="the halved picture")
+            self.assertEqual(b.evaluate("document.title"), "selk \u2014 May 1993 to July 1993 (halved)")
+            shown = rgb(b.canvas_png())
+            self.assertEqual(shown.tobytes(), halved(selk_png("1993-05", months=3)).tobytes())
+        finally:
+            b.page("Emulation.clearDeviceMetricsOverride")
+        # With room enough, the whole picture again.
+        b.wait_for("!document.title.endsWith(' (halved)')", what="the whole picture")
+        self.assert_shows(selk_png("1993-05", months=3), "the whole poster")
 
     def test_browsing_keys_step_as_browse_does(self):
         b = self.browser
