@@ -7,12 +7,15 @@
 #include <string>
 
 #include "driver/display_choice.h"
+#include "driver/icalendar.h"
 #include "driver/memory_shortage.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
 #include "driver/page_run.h"
 #include "driver/page_titles.h"
+#include "driver/phase_list.h"
 #include "driver/standard_streams.h"
+#include "host/whole_output.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "version.h"
@@ -44,6 +47,11 @@ constexpr const char* help_text =
     "  --months=N         N months, 1-12, on one picture, three across\n"
     "  --south            the Moon as seen from the southern hemisphere\n"
     "  --at=HH:MM         the Moon at that hour of the local time (TZ)\n"
+    "  --phases           instead of the page, list the times of the new Moons,\n"
+    "                     quarters and full Moons of the months in the local\n"
+    "                     time (TZ), to the minute\n"
+    "  --ics=FILE         write them to FILE as an iCalendar file (- for standard\n"
+    "                     output)\n"
     "  -h, --help         print this help\n"
     "  -V, --version      print the version\n"
     "\n"
@@ -134,6 +142,37 @@ private:
     bool console_held_ = false;
 };
 
+// --phases and --ics: the instants of the phases in the named months; no page, no display.
+int run_phases(const command_line& options) {
+    const calendar_month_name first = first_month(options);
+    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    if (!months) {
+        print_error("no phases for " + month_text(real_month(first.year, first.month)) +
+                    (options.months > 1
+                         ? " and the " + std::to_string(options.months - 1) + " months after it"
+                         : "") +
+                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
+                    std::to_string(last_phase_year));
+        return exit_usage_or_display_error;
+    }
+    const std::vector<local_phase> phases = phases_in_months(*months);
+    if (options.ics_path) {
+        if (*options.ics_path == "-" && standard_output_was_closed()) {
+            print_error("cannot write '-': standard output is closed");
+            return exit_usage_or_display_error;
+        }
+        const whole_output_result written = write_whole_output(
+            *options.ics_path, calendar_content, icalendar_of_phases(phases, local_zone_name()));
+        if (written.signal_number != 0) end_by_signal(written.signal_number);
+        if (!written.written) {
+            print_error(written.error);
+            return exit_usage_or_display_error;
+        }
+    }
+    if (options.phases) return print_answer("phases", phase_lines(phases));
+    return exit_shown;
+}
+
 int run(int argc, const char* const* argv) {
     const command_line_result parsed = parse_command_line(argc, argv);
     const command_line& options = parsed.options;
@@ -143,6 +182,7 @@ int run(int argc, const char* const* argv) {
 
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text();
+    if (options.phases || options.ics_path) return run_phases(options);
 
     const bool png_to_standard_output = options.output_path && *options.output_path == "-";
     if (png_to_standard_output && standard_output_was_closed()) {

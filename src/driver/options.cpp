@@ -11,9 +11,10 @@ namespace selk {
 namespace {
 
 // clang-format off
-constexpr std::array<std::string_view, 10> long_options{
+constexpr std::array<std::string_view, 12> long_options{
     "--output", "--display", "--scale",  "--help",  "--version",
     "--month",  "--months",  "--browse", "--south", "--at",
+    "--phases", "--ics",
 };
 // clang-format on
 
@@ -72,11 +73,32 @@ public:
             fail("--output and --display cannot be used together");
         if (options().output_path && options().browse)
             fail("--browse needs a window or a terminal: it cannot be used with --output");
+        refuse_page_options_with_phases();
         return std::move(result_);
     }
 
 private:
     command_line& options() { return result_.options; }
+
+    // --phases and --ics list instants instead of drawing the page.
+    void refuse_page_options_with_phases() {
+        const command_line& o = options();
+        if (!o.phases && !o.ics_path) return;
+        const std::string name = o.phases ? "--phases" : "--ics";
+        const auto refuse = [&](bool given, const char* other) {
+            if (given)
+                fail(name + " lists the Moon's phases instead of drawing the page: it cannot be used with " +
+                     other);
+        };
+        refuse(o.output_path.has_value(), "--output");
+        refuse(!o.display.empty(), "--display");
+        refuse(o.browse, "--browse");
+        refuse(o.scale != 0, "--scale");
+        refuse(o.southern_sky, "--south");
+        refuse(o.local_evening.has_value(), "--at (the phases are instants, shown in the local time of TZ)");
+        if (o.phases && o.ics_path && *o.ics_path == "-")
+            fail("--phases and --ics=- cannot both write to standard output: give --ics a file name");
+    }
 
     std::string_view at(int i) const { return argv_[i] != nullptr ? argv_[i] : ""; }
 
@@ -101,6 +123,12 @@ private:
             options().browse = true;
         } else if (argument == "--south") {
             options().southern_sky = true;
+        } else if (argument == "--phases") {
+            options().phases = true;
+        } else if (argument == "--ics") {
+            set_ics(next_value());
+        } else if (auto ics = value_of(argument, "--ics")) {
+            set_ics(ics);
         } else if (argument == "--output" || argument == "-o") {
             set_output(next_value());
         } else if (auto path = value_of(argument, "--output")) {
@@ -144,6 +172,15 @@ private:
         }
         options().output_path = std::string(*path);
         if (path->empty()) fail("option --output needs a file name, not an empty one");
+    }
+
+    void set_ics(std::optional<std::string_view> path) {
+        if (!path) {
+            fail("option --ics needs a file name: --ics=FILE (- for standard output)");
+            return;
+        }
+        options().ics_path = std::string(*path);
+        if (path->empty()) fail("option --ics needs a file name, not an empty one");
     }
 
     void set_month(std::optional<std::string_view> text) {
