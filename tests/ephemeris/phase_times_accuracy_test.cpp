@@ -129,15 +129,24 @@ TEST(PhaseTimesAccuracy, EveryPhaseOf1900To2100WithinAMinute) {
     EXPECT_LE(figures.largest, 60.0);
 }
 
-// The two sources agree less well far from the present, where both extrapolate their mean
-// elements; shown for the record, held only to a loose bound.
-TEST(PhaseTimesAccuracy, AgreementOverThreeThousandYears) {
-    for (const auto [from, to] :
-         {std::pair{1000, 1500}, std::pair{1500, 1900}, std::pair{2100, 2500}, std::pair{2500, 3000}}) {
+// Far from the present both sources extrapolate the same kind of mean elements, so this is their
+// agreement, not the accuracy of either; it catches a fault in the terms in T^2 and beyond.
+TEST(PhaseTimesAccuracy, AgreementAThousandYearsAway) {
+    for (const auto& [from, to] : {std::pair{1000, 1100}, std::pair{2900, 3000}}) {
         const error_figures figures = compare(jd_of(from), jd_of(to));
         const std::string years = std::to_string(from) + "-" + std::to_string(to - 1);
         print(years.c_str(), figures);
-        EXPECT_LT(figures.largest, 30 * 60.0) << years;
+        EXPECT_LE(figures.largest, 60.0) << years;
+    }
+}
+
+// The same at the ends of the years 1-9999, run by hand for docs/accuracy.md
+// (--gtest_also_run_disabled_tests).
+TEST(PhaseTimesAccuracy, DISABLED_AgreementAtTheEndsOfTheCalendar) {
+    for (const auto& [from, to] : {std::pair{1, 101}, std::pair{1000, 1100}, std::pair{2900, 3000},
+                                   std::pair{5000, 5100}, std::pair{9900, 10000}}) {
+        const error_figures figures = compare(jd_of(from), jd_of(to));
+        print((std::to_string(from) + "-" + std::to_string(to - 1)).c_str(), figures);
     }
 }
 
