@@ -2,8 +2,8 @@
 # the shell would otherwise take it for a pattern).
 
 _selk() {
-    local options='--output= -o --display= --scale= --month= --browse --months= --south --at= --help -h
-                   --version -V'
+    local options='--output= -o --display= --scale= --month= --browse --months= --south --at= --phases
+                   --ics= --help -h --version -V'
     # The word up to the cursor as the user typed it: bash splits it at "=" for COMPREPLY.
     local line=${COMP_LINE:0:COMP_POINT}
     local word=${line##*[[:space:]]}
@@ -16,7 +16,7 @@ _selk() {
     COMPREPLY=()
 
     case $word in
-    --output=*)
+    --output=* | --ics=*)
         compopt -o filenames 2>/dev/null
         COMPREPLY=($(compgen -f -P "$prefix" -- "${word#*=}"))
         return ;;
@@ -26,7 +26,7 @@ _selk() {
     --month=* | --at=*) return ;;
     esac
     case $previous in
-    -o | --output)
+    -o | --output | --ics)
         compopt -o filenames 2>/dev/null
         COMPREPLY=($(compgen -f -- "$word"))
         return ;;
