@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ struct output_format {
     std::string option;             // "--output=", "--ics="
     std::vector<std::string> rest;  // the rest of the command line
 };
+
+// For gtest's messages: the format's name, not its bytes.
+void PrintTo(const output_format& format, std::ostream* os) { *os << format.name; }
 
 const output_format png_format{"png", "--output=", {"9305"}};
 const output_format ics_format{"ics", "--ics=", {"--months=12", "--month=2024-01"}};
