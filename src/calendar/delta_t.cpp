@@ -44,6 +44,7 @@ constexpr double parabola_first_year = 2150.0;  // and before the first piece
 constexpr double lower_blend_first_year = 1800.0;
 constexpr double upper_blend_end_year = 2150.0;
 
+constexpr double j2000 = 2451545.0;            // JD where T is 0
 constexpr double year_2000_start = 2451544.5;  // JD of 2000-01-01 0h, the decimal year 2000.0
 constexpr double days_per_gregorian_year = 365.2425;
 constexpr double own_polynomial_epoch = 2415020.0;  // JD
@@ -107,6 +108,21 @@ double delta_t_seconds(double decimal_year) {
 
 double decimal_year_of_julian_date(double julian_date) {
     return 2000.0 + (julian_date - year_2000_start) / days_per_gregorian_year;
+}
+
+double time_argument_all_years(astro_date date, astro_time time) {
+    if (date.year >= own_models_first_year && date.year < own_models_end_year)
+        return time_argument(date, time);
+    const double jd0 = julian_date_at_0h(date);
+    const double ut_hours = static_cast<double>(time.second) / 3600.0 + time.minute / 60.0 + time.hour;
+    const double delta_t = delta_t_seconds(decimal_year_of_julian_date(jd0 + ut_hours / 24.0));
+    const double tt_days = (ut_hours + delta_t / 3600.0) / 24.0;
+    return ((jd0 - j2000) + tt_days) / days_per_julian_century;
+}
+
+double time_argument_by(delta_t_model model, astro_date date, astro_time time) {
+    return model == delta_t_model::long_term ? time_argument_all_years(date, time)
+                                             : time_argument(date, time);
 }
 
 }  // namespace selk

@@ -1,6 +1,8 @@
 // Delta T = TT - UT for every year of the calendar, 1 to 9999 and beyond.
 #pragma once
 
+#include "calendar/time_argument.h"
+
 namespace selk {
 
 // The years of the page's own Delta T models, the degree-12 polynomial and the linear law, where
@@ -24,5 +26,16 @@ double delta_t_seconds(double decimal_year);
 // (JD 2451544.5), which is 2000.0; 1 January of every year 1-9999 is within two days of a whole
 // year.
 double decimal_year_of_julian_date(double julian_date);
+
+// Which Delta T a page's time argument takes: the page's own two models for every year, as pages
+// named by yymm arguments always have, or the one above for the months only the options reach.
+enum class delta_t_model { own, long_term };
+
+// time_argument with Delta T from delta_t_seconds at the instant. For dates of the years
+// 1850-2049 it is time_argument itself, to the bit.
+double time_argument_all_years(astro_date date, astro_time time);
+
+// time_argument or time_argument_all_years.
+double time_argument_by(delta_t_model model, astro_date date, astro_time time);
 
 }  // namespace selk
