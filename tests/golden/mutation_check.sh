@@ -52,7 +52,8 @@ indent() { while IFS= read -r line; do printf '%s%s\n' "$1" "$line"; done; }
 # faults; they are left out (they are the slow ones, and timing-bound under load).
 failed_tests() {
   ctest --test-dir "$build" -j "$jobs" --timeout 300 -E '^(display|hostile\.terminal)' >"$log" 2>&1 || true
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
+  # Only the list of failures: ctest lists disabled and skipped tests the same way before it.
+  sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
 }
 
 baseline=$(failed_tests)
