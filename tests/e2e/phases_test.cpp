@@ -135,6 +135,18 @@ TEST(Phases, AYearHasEveryPhaseOnceInOrder) {
     EXPECT_TRUE(lines.back().starts_with("2024-12-")) << lines.back();
 }
 
+// A zone the C library cannot read counts as UTC, and the user is told.
+TEST(Phases, AnUnknownZoneIsUtcWithANote) {
+    const child_result run = run_child(program, {"--phases", "9305"}, in_zone("Nowhere/Land"));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1993-05-06 03:34 +0000  full Moon\n"
+              "1993-05-13 12:20 +0000  last quarter\n"
+              "1993-05-21 14:07 +0000  new Moon\n"
+              "1993-05-28 18:21 +0000  first quarter\n");
+    EXPECT_EQ(run.err, "selk: unknown time zone 'Nowhere/Land' in TZ: the times are given in UTC\n");
+}
+
 TEST(Phases, TheSameCommandGivesTheSameBytes) {
     const std::vector<std::string> arguments{"--ics=-", "--months=12", "--month=2024-01"};
     const child_result first = run_child(program, arguments, in_zone("Europe/Berlin"));
