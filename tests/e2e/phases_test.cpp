@@ -174,7 +174,7 @@ TEST(Phases, RefusesWhatMeansAPage) {
         {{"--ics=may.ics", "--south"},             ics + "--south\n"},
         {{"--ics", "may.ics", "--at=21:00"},       ics + "--at (the phases are instants, shown in the local time of TZ)\n"},
         {{"--phases", "--ics=-"},                  "selk: --phases and --ics=- cannot both write to standard output: give --ics a file name\n"},
-        {{"--ics"},                                "selk: option --ics needs a file name: --ics=FILE (- for standard output)\n"},
+        {{"--ics"},                                "selk: option --ics needs a file name: --ics=FILE\n"},
         {{"--ics="},                               "selk: option --ics needs a file name, not an empty one\n"},
         {{"--phases=yes"},                         "selk: option --phases takes no value\n"},
         {{"--phase"},                              "selk: unknown option '--phase'; did you mean '--phases'?\n"},
