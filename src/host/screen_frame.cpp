@@ -1,6 +1,8 @@
 #include "host/screen_frame.h"
 
+#if !SELK_CONSOLE_WITHOUT_ICONV
 #include <iconv.h>
+#endif
 
 #include <string_view>
 
@@ -36,6 +38,17 @@ constexpr known_kanji page_kanji[] = {
 
 // JIS X 0208 codes to UTF-8: the page's kanji from the table, any other through its EUC-JP bytes
 // (the converter opened at the first such character).
+#if SELK_CONSOLE_WITHOUT_ICONV
+// Without iconv (the web page): the page's kanji, "?" for any other.
+class jis_converter {
+public:
+    std::string utf8(uint16_t code) {
+        for (const known_kanji& k : page_kanji)
+            if (k.jis == code) return std::string(k.utf8);
+        return "?";
+    }
+};
+#else
 class jis_converter {
 public:
     jis_converter() = default;
@@ -70,6 +83,7 @@ private:
     bool opened_ = false;
     iconv_t handle_ = invalid();
 };
+#endif
 
 }  // namespace
 
