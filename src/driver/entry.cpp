@@ -213,9 +213,9 @@ int run(machine& m, int argc, const char* const* argv) {
 
 int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
     // The program's one machine, in static storage as the real machine's memory is: it is there
-    // before the first instruction runs, so no shortage can strike while it is made, and being
-    // constant-initialised the start clears none of its 128 KiB.
-    constinit static machine m;
+    // before the first instruction runs, so no shortage can strike while it is made; starting at
+    // zero, it is zero-filled storage the start need not clear.
+    static machine m;
     init_machine(m, desc);
     guard_standard_streams();
     keep_memory_reserve();
