@@ -1,8 +1,9 @@
 // Finds a display module beside the running program and opens it with dlopen.
 //
-// Only two places are looked at, both derived from /proc/self/exe: <dir>/modules (the build
-// tree) and <dir>/<module_dir_when_installed> (an installed program). The module is opened by
-// its absolute path, so no search path or environment variable can change which file is used.
+// One directory is looked at, derived from /proc/self/exe: <dir>/modules when the program runs
+// in the build tree it was built in, else <dir>/<module_dir_when_installed> (an installed
+// program; a stray modules/ beside it is never used). The module is opened by its absolute
+// path, so no search path or environment variable can change which file is used.
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
@@ -47,6 +48,14 @@ bool is_plain_name(std::string_view name) {
         }
     }
     return true;
+}
+
+// True when both paths name the same existing directory (through any links).
+bool same_directory(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 // True when path names an existing regular file.
@@ -112,22 +121,16 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
         return nullptr;
     }
     const std::string file = "selk-" + std::string(name) + ".so";
-    const std::array<std::string, 2> candidates = {
-        *directory + "/" + module_dir_in_build_tree + "/" + file,
-        *directory + "/" + module_dir_when_installed + "/" + file,
-    };
-    for (const std::string& path : candidates) {
-        if (is_regular_file(path)) {
-            const selk_display_ops* ops = open_module_file(path, name, error);
-            if (ops != nullptr) {
-                loaded.emplace(std::string(name), ops);
-            }
-            return ops;
-        }
+    const std::string path = same_directory(*directory, build_tree_directory)
+                                 ? *directory + "/" + module_dir_in_build_tree + "/" + file
+                                 : *directory + "/" + module_dir_when_installed + "/" + file;
+    if (!is_regular_file(path)) {
+        error = "the " + std::string(name) + " display is not installed (no " + path + ")";
+        return nullptr;
     }
-    error = "the " + std::string(name) + " display is not installed (no " + candidates[0] + " or " +
-            candidates[1] + ")";
-    return nullptr;
+    const selk_display_ops* ops = open_module_file(path, name, error);
+    if (ops != nullptr) loaded.emplace(std::string(name), ops);
+    return ops;
 }
 
 }  // namespace selk
