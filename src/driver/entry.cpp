@@ -13,6 +13,7 @@
 #include "driver/page_run.h"
 #include "driver/page_titles.h"
 #include "driver/standard_streams.h"
+#include "host/ending_signals.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "version.h"
@@ -161,9 +162,13 @@ int run(int argc, const char* const* argv) {
     if (options.local_evening) settings.zone = local_zone_name();
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
+    // From here on a signal that would end the program is only noted, and ends it once the
+    // display is put back.
+    catch_ending_signals();
     display_session session;
     std::string error;
     if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
+        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
         print_error(error);
         return exit_usage_or_display_error;
     }
@@ -171,6 +176,7 @@ int run(int argc, const char* const* argv) {
     const std::string failure = session.display().failure;
     session.close();
     if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
+    if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
     if (!failure.empty()) {
         print_error(failure);
         return is_memory_shortage(failure) ? exit_no_memory : exit_usage_or_display_error;

@@ -7,10 +7,11 @@
 // window pixels whatever renderer draws it, and a new page reaches the screen in one update.
 // The software renderer is used where the video driver gives the window a surface of its own
 // (X11: no GL stack loaded); elsewhere (Wayland) SDL's accelerated renderer. A frame larger than
-// the desktop (a poster of several pages) is shown halved. Every signal whose default action
-// ends the program is caught while the window is open (SDL's own handlers are turned off) and
-// ends the key wait with its number; SIGCONT redraws; close() puts the previous handlers back.
-// No exception leaves this file: each entry point turns a failed allocation into "out of memory".
+// the desktop (a poster of several pages) is shown halved. The program catches the signals
+// (SDL's own handlers are turned off): the wait looks at its flags, ends when one asks the
+// program to end, and redraws after SIGCONT. The wheel and clicks on the left or right third of
+// the page step only when browsing; otherwise, and in the middle third, the pointer does
+// nothing. No exception leaves this file: each entry point turns a failed allocation into "out of memory".
 #include <SDL.h>
 #include <signal.h>
 
@@ -27,7 +28,6 @@
 #include "host/display.h"
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
-#include "host/signal_handlers.h"
 #include "host/window/wayland_connection.h"
 #include "host/window/window_input.h"
 #include "host/window/window_scale.h"
@@ -40,20 +40,19 @@ constexpr pixel_size screen_size{640, 400};
 constexpr int event_wait_ms = 50;  // how often the wait looks at the signal flags
 constexpr const char* halved_suffix = " (halved)";
 
-volatile sig_atomic_t pending_signal = 0;
-volatile sig_atomic_t continued = 0;
-
-// Record the signal for the wait loop; nothing else is safe to do here.
-void on_ending_signal(int number) { pending_signal = number; }
-void on_continue(int) { continued = 1; }
+// Stand for the program's flags when it catches no signals.
+const volatile sig_atomic_t no_signal = 0;
+const volatile sig_atomic_t never_continued = 0;
 
 struct window_state {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;  // the visible part of the scaled picture
     pixel_size texture_size{0, 0};
-    held_signals<most_ending_signals> signals = every_ending_signal();
-    held_signals<1> continue_signal{{SIGCONT}};
+    const volatile sig_atomic_t* stop_signal = &no_signal;  // the program's signal flags
+    const volatile sig_atomic_t* continued = &never_continued;
+    sig_atomic_t continued_seen = 0;
+    bool pointer_steps = false;
     bool video_started = false;
     bool raised = false;
     int requested_scale = 0;
@@ -90,21 +89,17 @@ bool display_lost() { return x11_connection_lost() || wayland_connection_lost();
 
 std::string lost_message() { return wayland_connection_lost() ? wayland_lost_message() : x11_lost_message(); }
 
-void install_signal_handlers(window_state& state) {
-    pending_signal = 0;
-    continued = 0;
-    hold_signals(state.signals, on_ending_signal, 0);
-    hold_signals(state.continue_signal, on_continue, SA_RESTART);
+// The program's signal flags, when it hands them over.
+void take_signal_link(window_state& state, const selk_signal_link* link) {
+    if (link == nullptr) return;
+    if (link->stop_signal != nullptr) state.stop_signal = link->stop_signal;
+    if (link->continued != nullptr) state.continued = link->continued;
+    state.continued_seen = *state.continued;
 }
 
-void restore_signal_handlers(window_state& state) {
-    release_signals(state.signals);
-    release_signals(state.continue_signal);
-}
-
-// Frees everything open() and present() made and restores the signal handlers; safe to call
-// twice. After the X server has gone away SDL's teardown would wait for ever for its answer (the
-// window's unmapping), so the window and SDL are left as they are for the process's end.
+// Frees everything open() and present() made; safe to call twice. After the X server has gone away SDL's
+// teardown would wait for ever for its answer (the window's unmapping), so the window and SDL are left as
+// they are for the process's end.
 void release(window_state& state) {
     if (x11_connection_lost()) {
         state.texture = nullptr;
@@ -130,7 +125,6 @@ void release(window_state& state) {
     }
     release_wayland_connection();
     release_x11_connections();
-    restore_signal_handlers(state);
 }
 
 // A streaming texture of the given size for the picture, made anew only when the size changes.
@@ -322,7 +316,8 @@ window_state* open_window(const selk_display_request& request, char* error, size
                   wayland_reason.empty() ? "no video driver named" : wayland_reason.c_str());
         return give_up();
     }
-    install_signal_handlers(*state);
+    take_signal_link(*state, request.signals);
+    state->pointer_steps = request.pointer_steps != 0;
     guard_x11_connections(std::getenv("DISPLAY"));
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, usable_drivers.c_str(), SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -447,8 +442,8 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
         set_error_text(error, error_size, problem);
         return -1;
     }
-    if (pending_signal != 0) {
-        return pending_signal;
+    if (*state.stop_signal != 0) {
+        return *state.stop_signal;
     }
     // A frame of the size shown before keeps the window as it is; another size is fitted anew.
     const bool new_size = !(size_of(frame) == state.presented_size);
@@ -507,8 +502,10 @@ std::optional<selk_wait> wait_result(window_state& state, const SDL_Event& event
         case SDL_KEYDOWN:
             return key(key_code(event.key.keysym));
         case SDL_MOUSEWHEEL:
+            if (!state.pointer_steps) return std::nullopt;
             return key(wheel_code(event.wheel));
         case SDL_MOUSEBUTTONDOWN: {
+            if (!state.pointer_steps) return std::nullopt;
             int width = 0;
             int height = 0;
             SDL_GetWindowSize(state.window, &width, &height);
@@ -544,11 +541,11 @@ selk_wait wait_for_input(window_state& state, char* error, size_t error_size) {
             set_error_text(error, error_size, lost_message());
             return lost;
         }
-        if (pending_signal != 0) {
-            return {SELK_WAIT_SIGNAL, 0, pending_signal};
+        if (const int signal_number = *state.stop_signal; signal_number != 0) {
+            return {SELK_WAIT_SIGNAL, 0, signal_number};
         }
-        if (continued != 0) {
-            continued = 0;
+        if (*state.continued != state.continued_seen) {
+            state.continued_seen = *state.continued;
             if (!redraw(state, error, error_size)) return {SELK_WAIT_FAILED, 0, 0};
         }
         SDL_Event event;
