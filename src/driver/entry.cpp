@@ -160,6 +160,9 @@ int run(int argc, const char* const* argv) {
     settings.southern_sky = options.southern_sky;
     settings.local_evening = options.local_evening;
     if (options.local_evening) settings.zone = local_zone_name();
+    // Pages named by yymm arguments keep the Delta T they always had; the months the options name
+    // take the one sound for every year.
+    if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
     // From here on a signal that would end the program is only noted, and ends it once the

@@ -34,8 +34,11 @@ std::string month_in_words(calendar_month_name m) {
 
 std::string month_in_digits(calendar_month_name m) { return padded(m.year, 4) + "-" + padded(m.month, 2); }
 
-calendar_month_name last_month(const title_subject& subject) {
-    return step_months(real_month(subject.first.year, subject.first.month), subject.months - 1);
+// The month of the last page really shown: later places past the end of the calendar are black.
+std::optional<calendar_month_name> last_month(const title_subject& subject) {
+    for (int index = subject.months - 1; index > 0; --index)
+        if (auto month = month_of_page(subject.first, index)) return month;
+    return std::nullopt;
 }
 
 std::string evening(const title_subject& subject) {
@@ -48,14 +51,14 @@ std::string evening(const title_subject& subject) {
 
 std::string window_title(const title_subject& subject) {
     std::string title = "selk \u2014 " + month_in_words(subject.first);
-    if (subject.months > 1) title += " to " + month_in_words(last_month(subject));
+    if (const auto last = last_month(subject)) title += " to " + month_in_words(*last);
     if (subject.local_evening) title += ", " + evening(subject);
     return title;
 }
 
 std::string png_title(const title_subject& subject) {
     std::string title = "selk " + month_in_digits(subject.first);
-    if (subject.months > 1) title += " to " + month_in_digits(last_month(subject));
+    if (const auto last = last_month(subject)) title += " to " + month_in_digits(*last);
     if (subject.local_evening) title += " " + evening(subject);
     return title;
 }

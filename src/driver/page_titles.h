@@ -19,7 +19,8 @@ struct title_subject {
 };
 
 // "selk — May 1993", "selk — November 1993 to January 1994", "selk — May 1993, 21:00 Europe/Berlin".
-// A month outside 1-12 is written as the heading has it: "selk — 1993/14".
+// A month outside 1-12 is written as the heading has it: "selk — 1993/14". A poster is named to
+// its last page really shown, not to the black places past December 9999.
 std::string window_title(const title_subject& subject);
 
 // "selk 1993-05", "selk 1993-11 to 1994-01", "selk 1993-05 21:00 Europe/Berlin".
