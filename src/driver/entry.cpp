@@ -37,8 +37,8 @@ constexpr const char* help_text =
     "                     (- for standard output)\n"
     "  --display=window   show the page in a window\n"
     "  --display=terminal show the page in this terminal\n"
-    "  --scale=N          enlarge the page N times, 1-32 (a window: the largest\n"
-    "                     that fits the desktop)\n"
+    "  --scale=N          enlarge the page N times, 1-32 (a window: by default,\n"
+    "                     and at most, the largest that fits the desktop)\n"
     "  --browse           step through the months: Right, Page Down, n, j next;\n"
     "                     Left, Page Up, p, k back; Down, Up a year; Home, t the\n"
     "                     first page; any other key ends\n"
@@ -49,8 +49,9 @@ constexpr const char* help_text =
     "  -V, --version      print the version\n"
     "\n"
     "Coming from cal: selk --month=1993-05 or selk 9305, not selk 5 1993.\n"
-    "Any key ends the page. Exit status: 0 shown, 1 out of memory, 2 bad option,\n"
-    "no display or output not written, 128+N ended by signal N.\n";
+    "Any key ends the page (the mouse does not). Exit status: 0 shown, 1 out of\n"
+    "memory, 2 bad option, no display or output not written, 128+N ended by\n"
+    "signal N.\n";
 // clang-format on
 
 void print_error(const std::string& message) {
