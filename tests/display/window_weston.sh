@@ -26,6 +26,10 @@ expected() {
     convert "$work/$name-4bit.png" -sample 200% "png24:$work/$name.png"
 }
 
+# In the sanitizer build: libdecor and the GL driver SDL loads on Wayland keep allocations for
+# the life of the process, and the driver is unloaded before the leak check can name it, so no
+# suppression can match; memory errors are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston_socket=selk-test-$$
