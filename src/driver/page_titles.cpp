@@ -1,17 +1,11 @@
 #include "driver/page_titles.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cstdlib>
-#include <fstream>
 
 #include "driver/message_text.h"
 
 namespace selk {
 namespace {
-
-constexpr std::string_view zone_directory = "zoneinfo/";
 
 // clang-format off
 constexpr std::array<const char*, 12> month_names{
@@ -61,21 +55,6 @@ std::string png_title(const title_subject& subject) {
     if (const auto last = last_month(subject)) title += " to " + month_in_digits(*last);
     if (subject.local_evening) title += " " + evening(subject);
     return title;
-}
-
-std::string local_zone_name() {
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0')
-        return std::string(*tz == ':' ? tz + 1 : tz);
-    std::string line;
-    if (std::ifstream file("/etc/timezone"); file && std::getline(file, line) && !line.empty()) return line;
-    std::array<char, 4096> target{};
-    const ssize_t length = readlink("/etc/localtime", target.data(), target.size() - 1);
-    if (length > 0) {
-        const std::string_view path(target.data(), static_cast<std::size_t>(length));
-        if (const std::size_t at = path.rfind(zone_directory); at != std::string_view::npos)
-            return std::string(path.substr(at + zone_directory.size()));
-    }
-    return "local time";
 }
 
 }  // namespace selk

@@ -26,8 +26,4 @@ std::string window_title(const title_subject& subject);
 // "selk 1993-05", "selk 1993-11 to 1994-01", "selk 1993-05 21:00 Europe/Berlin".
 std::string png_title(const title_subject& subject);
 
-// The name of the local time zone: TZ when set (without a leading ':'), else /etc/timezone, else
-// the zone the /etc/localtime link names, else "local time".
-std::string local_zone_name();
-
 }  // namespace selk

@@ -169,17 +169,5 @@ TEST(PageTitles, NameTheMonthsShown) {
     }
 }
 
-TEST(PageTitles, TheZoneComesFromTzFirst) {
-    const char* saved = std::getenv("TZ");
-    const std::string old = saved != nullptr ? saved : "";
-    setenv("TZ", ":Europe/Berlin", 1);
-    EXPECT_EQ(local_zone_name(), "Europe/Berlin");
-    setenv("TZ", "Asia/Tokyo", 1);
-    EXPECT_EQ(local_zone_name(), "Asia/Tokyo");
-    unsetenv("TZ");
-    EXPECT_FALSE(local_zone_name().empty());
-    if (saved != nullptr) setenv("TZ", old.c_str(), 1);
-}
-
 }  // namespace
 }  // namespace selk

@@ -146,6 +146,17 @@ TEST_F(CommandLine, HelpNamesEveryOptionWithinEightyColumns) {
     }
 }
 
+// What --help says of full years below 1950 is what the program does with them.
+TEST_F(CommandLine, HelpSaysThatFullYearsBelow1950MoveOnByAHundred) {
+    const child_result help = run_child(program, {"--help"});
+    EXPECT_NE(help.out.find("years 100-1949 move\n                     on by 100: 180005 is May 1900, "
+                            "194505 May 2045"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(page_bytes({"180005"}), page_bytes({"--month=1900-05"}));
+    EXPECT_EQ(page_bytes({"194505"}), page_bytes({"--month=2045-05"}));
+}
+
 // Refused before the page starts: status 2, the message on standard error, nothing on standard
 // output and no file.
 TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {

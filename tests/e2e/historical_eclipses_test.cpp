@@ -8,6 +8,7 @@
 // within an hour of 23:00 UT, half-way between two pages' instants, are left out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 

@@ -282,5 +282,59 @@ TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
     }
 }
 
+// With --at the title names the zone whose offsets drew the Moons: a TZ the C library cannot read
+// is UTC, said once on standard error; the title's text is printable ASCII whatever TZ holds.
+TEST_F(Poster, TheTitleNamesTheZoneReallyUsed) {
+    const std::string evil_link = path("Evil\x1b[31mRed\t\xff");
+    std::filesystem::create_symlink("/usr/share/zoneinfo/Europe/Berlin", evil_link);
+    struct zone_case {
+        std::string tz;
+        std::string title, err;
+        const char* drawn_for;  // TZ of the page drawn here that the PNG must be
+    };
+    const std::string note = "selk: unknown time zone ";
+    const std::string for_utc = " in TZ: the Moons are drawn for UTC\n";
+    // clang-format off
+    const std::vector<zone_case> cases{
+        {"",                "selk 1993-05 21:00 UTC",           "",                                  "UTC"},
+        {"Asia/Nowhere",    "selk 1993-05 21:00 UTC",           note + "'Asia/Nowhere'" + for_utc,   "UTC"},
+        {"garbage",         "selk 1993-05 21:00 UTC",           note + "'garbage'" + for_utc,        "UTC"},
+        {":/etc/passwd",    "selk 1993-05 21:00 UTC",           note + "':/etc/passwd'" + for_utc,   "UTC"},
+        {"Evil\x1b[31mRed", "selk 1993-05 21:00 UTC",           note + "'Evil\\x1b[31mRed'" + for_utc, "UTC"},
+        {":Asia/Tokyo",     "selk 1993-05 21:00 Asia/Tokyo",    "",                                  "Asia/Tokyo"},
+        {"JST-9",           "selk 1993-05 21:00 JST-9",         "",                                  "Asia/Tokyo"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE("TZ=" + c.tz);
+        const child_result run = run_child(program, {"-o", path("page.png"), "--at=21:00", "9305"},
+                                           {"TZ=" + c.tz, "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        const auto bytes = test::read_file(path("page.png"));
+        EXPECT_EQ(png_text(bytes, "Title"), c.title);
+        test::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(test::decode_indexed_png(bytes, image, error)) << error;
+        setenv("TZ", c.drawn_for, 1);
+        page_record page{};
+        page.calendar_year = 1993;
+        page.calendar_month = 5;
+        page.local_evening = clock_time{21, 0};
+        page.delta_t = delta_t_model::long_term;
+        expect_tile(image, 0, 0, draw_page(page), "the page of May 1993");
+        unsetenv("TZ");
+    }
+
+    // A zone file whose name holds an escape, a tab and 0xFF: the title keeps printable ASCII only.
+    const child_result run = run_child(program, {"-o", path("page.png"), "--at=21:00", "9305"},
+                                       {"TZ=" + evil_link, "PATH=/usr/bin:/bin"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const auto title = png_text(test::read_file(path("page.png")), "Title");
+    ASSERT_TRUE(title.has_value());
+    EXPECT_TRUE(title->starts_with("selk 1993-05 21:00 ")) << *title;
+    for (const char byte : *title) EXPECT_TRUE(byte >= 0x20 && byte <= 0x7e) << *title;
+}
+
 }  // namespace
 }  // namespace selk
