@@ -17,8 +17,8 @@ install(CODE "
 ")
 install(FILES ${CMAKE_BINARY_DIR}/docs/selk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Where Debian's bash-completion and zsh look for them.
-install(FILES ${PROJECT_SOURCE_DIR}/data/selk.bash
+# Where Debian's bash-completion and zsh look for them; made from the option table (tools/).
+install(FILES ${SELK_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME selk)
-install(FILES ${PROJECT_SOURCE_DIR}/data/_selk DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${SELK_ZSH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PROJECT_SOURCE_DIR}/data/selk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
