@@ -1,6 +1,7 @@
 # The rest of the installation: the man page selk(1), the shell completions, the desktop entry
 # (its icon is installed by src/driver). The program and the display modules are installed by
-# their own directories (bin/ and ${CMAKE_INSTALL_LIBDIR}/selk/).
+# their own directories (bin/, and ${CMAKE_INSTALL_LIBDIR}/selk/ with the display program
+# selk-show that loads the modules).
 
 # The man page names the module directory where it really is, so it is filled in when installing,
 # with the prefix of that install (cmake --install --prefix may differ from the configured one).

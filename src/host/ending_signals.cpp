@@ -76,6 +76,16 @@ void catch_signal(int number, void (*handler)(int), const sigset_t& mask, int fl
     sigaction(number, &action, nullptr);
 }
 
+// The ending signals and SIGCONT.
+sigset_t ending_set() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int number : ending_signals_by_name) sigaddset(&ending, number);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&ending, number);
+    sigaddset(&ending, SIGCONT);
+    return ending;
+}
+
 }  // namespace
 
 void catch_ending_signals() {
@@ -86,11 +96,7 @@ void catch_ending_signals() {
 
     // No SA_RESTART: a signal ends a blocking write to a pipe or a wait, which then looks at
     // the flag. Every ending signal is blocked while one of them is recorded.
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int number : ending_signals_by_name) sigaddset(&ending, number);
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&ending, number);
-    sigaddset(&ending, SIGCONT);
+    const sigset_t ending = ending_set();
     for (const int number : ending_signals_by_name) catch_signal(number, on_ending_signal, ending, 0);
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
         catch_signal(number, on_ending_signal, ending, 0);
@@ -106,6 +112,15 @@ void catch_ending_signals() {
         // SA_NODEFER | SA_RESETHAND: a fault inside the clean-up ends the program at once.
         catch_signal(number, on_crash, nothing, static_cast<int>(SA_NODEFER | SA_RESETHAND));
     }
+    // Signals blocked by a program that handed its run over to this one arrive now.
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
+sigset_t block_ending_signals() {
+    const sigset_t ending = ending_set();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+    return previous;
 }
 
 const selk_signal_link* ending_signal_link() { return installed ? &link : nullptr; }

@@ -24,6 +24,10 @@ const selk_signal_link* ending_signal_link();
 // The first signal that asked the program to end since catch_ending_signals, or 0.
 int pending_ending_signal();
 
+// Blocks every ending signal (for a hand-over through execv: they stay pending across it);
+// returns the mask as it was. catch_ending_signals unblocks them once its handlers are in place.
+sigset_t block_ending_signals();
+
 // Ends the program as the signal would have: its default action, so the shell sees 128 + N.
 [[noreturn]] void end_by_signal(int signal_number);
 

@@ -1,68 +1,23 @@
 // Finds a display module beside the running program and opens it with dlopen.
 //
-// One directory is looked at, derived from /proc/self/exe: <dir>/modules when the program runs
-// in the build tree it was built in, else <dir>/<module_dir_when_installed> (an installed
-// program; a stray modules/ beside it is never used). The module is opened by its absolute
-// path, so no search path or environment variable can change which file is used.
+// One directory is looked at (module_directory: the build tree's modules/, the display
+// program's own directory, or the installed module directory, all derived from /proc/self/exe;
+// a stray modules/ beside an installed program is never used). The module is opened by its
+// absolute path, so no search path or environment variable can change which file is used.
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
 
+#include "host/module_directory.h"
 #include "version.h"
 
 namespace selk {
 namespace {
-
-// The directory of the running program, without a trailing slash, or nullopt when
-// /proc/self/exe cannot be read.
-std::optional<std::string> program_directory() {
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0 || static_cast<size_t>(length) >= path.size() - 1) {
-        return std::nullopt;
-    }
-    std::string exe(path.data(), static_cast<size_t>(length));
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) {
-        return std::nullopt;
-    }
-    return exe.substr(0, slash == 0 ? 1 : slash);
-}
-
-// True when a back-end name is made only of lower-case letters (so it cannot name a path).
-bool is_plain_name(std::string_view name) {
-    if (name.empty() || name.size() > 32) {
-        return false;
-    }
-    for (const char c : name) {
-        if (c < 'a' || c > 'z') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// True when both paths name the same existing directory (through any links).
-bool same_directory(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// True when path names an existing regular file.
-bool is_regular_file(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Opens the module file and checks its entry point and operations table. Returns the table,
 // or nullptr with the reason (naming the file) in error.
@@ -111,19 +66,16 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
     if (const auto found = loaded.find(name); found != loaded.end()) {
         return found->second;
     }
-    if (!is_plain_name(name)) {
+    if (!is_plain_display_name(name)) {
         error = "unknown display \"" + std::string(name) + "\"";
         return nullptr;
     }
-    const std::optional<std::string> directory = program_directory();
+    const std::optional<std::string> directory = module_directory();
     if (!directory) {
         error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
         return nullptr;
     }
-    const std::string file = "selk-" + std::string(name) + ".so";
-    const std::string path = same_directory(*directory, build_tree_directory)
-                                 ? *directory + "/" + module_dir_in_build_tree + "/" + file
-                                 : *directory + "/" + module_dir_when_installed + "/" + file;
+    const std::string path = *directory + "/" + module_file_name(name);
     if (!is_regular_file(path)) {
         error = "the " + std::string(name) + " display is not installed (no " + path + ")";
         return nullptr;
