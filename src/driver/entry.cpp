@@ -19,6 +19,7 @@
 #include "driver/phase_list.h"
 #include "driver/standard_streams.h"
 #include "host/console_output.h"
+#include "host/ending_signals.h"
 #include "host/message_text.h"
 #include "host/whole_output.h"
 #include "picture/calendar_page.h"
@@ -192,9 +193,13 @@ int run(machine& m, int argc, const char* const* argv) {
     if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
+    // From here on a signal that would end the program is only noted, and ends it once the
+    // display is put back.
+    catch_ending_signals();
     display_session session(m);
     std::string error;
     if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
+        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
         print_error(error);
         return exit_usage_or_display_error;
     }
@@ -202,6 +207,7 @@ int run(machine& m, int argc, const char* const* argv) {
     const active_display ended = session.display();
     session.close();
     if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
+    if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
     if (ended.failed) {
         print_error(ended.failure);
         return ended.failure_kind == SELK_FAILURE_NO_MEMORY ? exit_no_memory : exit_usage_or_display_error;
@@ -220,7 +226,11 @@ int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
     guard_standard_streams();
     keep_memory_reserve();
     try {
-        return run(m, argc, argv);
+        const int status = run(m, argc, argv);
+        // A signal noted once its handlers were in place (and nothing stopped by it) ends the
+        // program now, as it would have.
+        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
+        return status;
     } catch (const std::bad_alloc&) {
         console_flush();
         report_memory_shortage();

@@ -212,7 +212,7 @@ namespace {
 TEST(PngDisplay, FailuresCarryTheirKind) {
     const selk_display_ops* png = selk::png_display();
     char error[256] = "";
-    const selk_display_request request{"selk", 1, "-"};
+    const selk_display_request request{"selk", 1, "-", nullptr, 0};
     void* handle = png->open(&request, error, sizeof error);
     ASSERT_NE(handle, nullptr) << error;
 

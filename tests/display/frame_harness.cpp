@@ -7,16 +7,17 @@
 //
 // Status: 0 after a key, 2 when the module cannot be loaded or opened, 1 when it fails later,
 // 128 + signal after a signal.
-#include "host/display.h"
-#include "host/module_loader.h"
-#include "support/frame_builder.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "host/display.h"
+#include "host/ending_signals.h"
+#include "host/module_loader.h"
+#include "support/frame_builder.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ constexpr int stride_bytes = width_px / 8;
 // The colour number at (x, y): blocks whose colour grows left to right and top to bottom (so a
 // flip or a transposition shows), one-pixel stripes in the top-right corner (so any smoothing
 // or a scale off by a pixel shows), and a lone pixel of colour 9 at (1, 0).
-unsigned colour_at(int x, int y)
-{
+unsigned colour_at(int x, int y) {
     if (x == 1 && y == 0) {
         return 9;
     }
@@ -39,8 +39,7 @@ unsigned colour_at(int x, int y)
 }
 
 // Writes the frame as a binary PPM (P6), computed from colour_at and the palette directly.
-bool write_ppm(const selk::test::test_frame& built, const char* path)
-{
+bool write_ppm(const selk::test::test_frame& built, const char* path) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
@@ -55,26 +54,15 @@ bool write_ppm(const selk::test::test_frame& built, const char* path)
 }
 
 // The value of "--name=value" in argument, or nullptr.
-const char* option_value(const char* argument, const char* name)
-{
+const char* option_value(const char* argument, const char* name) {
     const size_t length = std::strlen(name);
-    return std::strncmp(argument, name, length) == 0 && argument[length] == '='
-               ? argument + length + 1
-               : nullptr;
-}
-
-// Ends the process as the signal would have, after the display is closed.
-[[noreturn]] void end_by_signal(int number)
-{
-    std::signal(number, SIG_DFL);
-    std::raise(number);
-    std::_Exit(128 + number);
+    return std::strncmp(argument, name, length) == 0 && argument[length] == '=' ? argument + length + 1
+                                                                                : nullptr;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // A palette whose 16 entries all differ in every channel.
     const selk::test::test_frame built(width_px, height_px, colour_at, 0);
     if (argc < 2) {
@@ -84,7 +72,9 @@ int main(int argc, char** argv)
     if (const char* path = option_value(argv[1], "--write-ppm")) {
         return write_ppm(built, path) ? 0 : 1;
     }
-    selk_display_request request{"selk-frame-harness", 0, nullptr};
+    // As the program does: its signals caught once, before the display opens.
+    selk::catch_ending_signals();
+    selk_display_request request{"selk-frame-harness", 0, nullptr, selk::ending_signal_link(), 0};
     int raise_after_open = 0;
     for (int i = 2; i < argc; ++i) {
         if (const char* value = option_value(argv[i], "--scale")) {
@@ -121,7 +111,7 @@ int main(int argc, char** argv)
     }
     ops->close(display);
     if (signal_number > 0) {
-        end_by_signal(signal_number);
+        selk::end_by_signal(signal_number);
     }
     if (failed) {
         std::fprintf(stderr, "harness: %s\n", reason);
