@@ -53,7 +53,7 @@ month_of_title() {
     done
 }
 
-for month in 9305 9306 9307 9304 9405; do reference "$month" "$month"; done
+for month in 9305 9306 9307 9304 9405 9705; do reference "$month" "$month"; done
 
 start_pane "$columns" "$rows" "$program" --browse --display=terminal 9305 || fail "cannot start tmux"
 wait_until 10 shows 9305 || fail "the first page is not May 1993"
@@ -72,7 +72,8 @@ step Up    9305 "selk — May 1993"
 step Left  9304 "selk — April 1993"
 step Home  9305 "selk — May 1993"
 
-# A burst of presses: once the pane is still, it shows the page of the month its title names.
+# A burst of presses typed while pages are drawn, from May 1993: none is lost. Once the pane is
+# still it shows the page of the month 48 steps on, under its title.
 for i in $(seq 48); do tmux_ send-keys -t selk n; done
 still() {
     local before
@@ -81,15 +82,10 @@ still() {
     [ "$(page_text)" = "$before" ]
 }
 wait_until 20 still || fail "the pane does not come to rest after 48 quick presses"
-burst_title=$(title)
-burst_month=$(month_of_title "$burst_title")
-[ -n "$burst_month" ] || fail "after 48 quick presses the title is '$burst_title'"
-page_after_burst=$(page_text)
+[ "$(title)" = "selk — May 1997" ] || fail "after 48 quick presses from May 1993 the title is '$(title)'"
+shows 9705 || fail "after 48 quick presses the pane does not show the page of May 1997"
+pass "48 quick presses reach May 1997, 48 months on"
 tmux_ send-keys -t selk q
 expect_terminal_restored "browse, then q" 0
 pass "q ends with status 0 and the terminal as before"
 tmux_ kill-session -t selk
-reference burst --month="$burst_month"
-[ "$page_after_burst" = "$(cat "$work/burst.txt")" ] ||
-    fail "after 48 quick presses the title names $burst_title but the pane shows another page"
-pass "48 quick presses end on the page of the month the title names ($burst_title)"

@@ -2,8 +2,10 @@
 // through the named module exactly as the program does (open, present, wait, close, then end
 // as the signal asks), so the window and terminal can be tested without the calendar.
 //
-//   selk-frame-harness MODULE [--scale=N] [--title=TEXT] [--raise-after-open=SIGNAL]
+//   selk-frame-harness MODULE [--scale=N] [--title=TEXT] [--raise-after-open=SIGNAL] [--noise]
 //   selk-frame-harness --write-ppm=FILE       the frame at scale 1 as a binary PPM
+//
+// --noise shows random pixels instead, a frame that no encoder makes much smaller.
 //
 // Status: 0 after a key, 2 when the module cannot be loaded or opened, 1 when it fails later,
 // 128 + signal after a signal.
@@ -42,15 +44,18 @@ struct synthetic_frame {
     selk_frame frame{};
 };
 
-// Builds the frame with a palette whose 16 entries all differ in every channel.
-void build_frame(synthetic_frame& built)
+// Builds the frame (of colour_at, or of random pixels) with a palette whose 16 entries all
+// differ in every channel.
+void build_frame(synthetic_frame& built, bool noise = false)
 {
     for (auto& plane : built.planes) {
         plane.assign(static_cast<size_t>(stride_bytes * height_px), 0);
     }
+    uint32_t state = 12345;
     for (int y = 0; y < height_px; ++y) {
         for (int x = 0; x < width_px; ++x) {
-            const unsigned colour = colour_at(x, y);
+            state = state * 1103515245u + 12345u;
+            const unsigned colour = noise ? (state >> 16) % 16 : colour_at(x, y);
             for (unsigned k = 0; k < 4; ++k) {
                 if (((colour >> k) & 1u) != 0) {
                     built.planes[k][static_cast<size_t>(y * stride_bytes + x / 8)] |=
@@ -127,6 +132,8 @@ int main(int argc, char** argv)
             request.title = title;
         } else if (const char* number = option_value(argv[i], "--raise-after-open")) {
             raise_after_open = std::atoi(number);
+        } else if (std::strcmp(argv[i], "--noise") == 0) {
+            build_frame(built, true);
         }
     }
     std::string error;

@@ -404,26 +404,6 @@ bool stop_requested() { return stop_signal != 0; }
 
 int pending_stop_signal() { return stop_signal; }
 
-void drop_typed_keys(terminal_session& session) {
-    if (!read_available(session, session.pending_input)) return;
-    std::string_view rest = session.pending_input;
-    while (!rest.empty()) {
-        std::optional<decoded_key> key = decode_key(rest, true);
-        if (!key) {
-            // The start of a sequence: its rest follows within moments.
-            if (wait_for_terminal(session, POLLIN, key_rest_ms) & POLLIN) {
-                const std::size_t consumed = session.pending_input.size() - rest.size();
-                read_available(session, session.pending_input);
-                rest = std::string_view(session.pending_input).substr(consumed);
-                continue;
-            }
-            key = decode_key(rest, false);
-        }
-        rest.remove_prefix(key->length);
-    }
-    session.pending_input.clear();
-}
-
 wake_event wait_for_wake(terminal_session& session) {
     for (;;) {
         if (stop_signal != 0) return {wake_kind::stop, stop_signal};
