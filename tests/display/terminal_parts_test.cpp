@@ -253,7 +253,8 @@ std::string base64_decode(const std::string& text) {
 
 TEST(KittyImage, SendsThePngInChunksOfAtMost4096Base64Bytes) {
     // Any bytes: the chunking neither reads nor changes them. 3,072 bytes are one whole chunk.
-    for (const size_t size : {size_t{1}, size_t{2}, size_t{3071}, size_t{3072}, size_t{3073}, size_t{100000}}) {
+    for (const size_t size :
+         {size_t{1}, size_t{2}, size_t{3071}, size_t{3072}, size_t{3073}, size_t{100000}}) {
         std::vector<uint8_t> png(size);
         for (size_t i = 0; i < png.size(); ++i) png[i] = static_cast<uint8_t>(i * 7 + i / 5);
         const std::vector<std::string> chunks = kitty_image(png);
