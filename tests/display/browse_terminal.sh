@@ -87,5 +87,6 @@ shows 9705 || fail "after 48 quick presses the pane does not show the page of Ma
 pass "48 quick presses reach May 1997, 48 months on"
 tmux_ send-keys -t selk q
 expect_terminal_restored "browse, then q" 0
-pass "q ends with status 0 and the terminal as before"
+[ "$(title)" = SELK-PANE-TITLE ] || fail "after q the pane's title is '$(title)', not the one it had before"
+pass "q ends with status 0, the terminal and its title as before"
 tmux_ kill-session -t selk

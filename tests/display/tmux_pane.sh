@@ -6,10 +6,12 @@ tmux_() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
 pane_flag() { tmux_ display-message -p -t "$pane_session" "#{$1}"; }
 
 # What runs in the pane: the terminal's modes before and after, a line on the main screen that
-# must come back, and the program's status. The program's pid is written before it starts.
+# must come back, and the program's status. The program's pid is written before it starts. The
+# pane's title is SELK-PANE-TITLE before the program.
 cat >"$work/pane.sh" <<'PANE'
 cd "$1"; shift
 trap ':' INT TERM       # the pane's shell outlives a signal meant for the program
+printf '\033]2;SELK-PANE-TITLE\033\\'
 stty -g >before
 echo SELK-MAIN-SCREEN
 sh -c 'echo $$ >pid; exec "$@"' program "$@"

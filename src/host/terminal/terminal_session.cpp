@@ -290,9 +290,8 @@ bool begin_session(terminal_session& session, std::string& error) {
         error = std::string("cannot write to the terminal: ") + std::strerror(errno);
         return false;
     }
-    if (!ignored_terminal_type(term) && std::getenv("TMUX") == nullptr) {
-        session.title_saved = write_to_terminal(session, push_title);
-    }
+    // tmux keeps a title stack for each pane as xterm does (one that does not ignores these).
+    if (!ignored_terminal_type(term)) session.title_saved = write_to_terminal(session, push_title);
     return true;
 }
 
