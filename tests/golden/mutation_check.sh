@@ -12,6 +12,8 @@
 #
 # Exit status 0 when every fault is caught; 1 when one is not; 2 when the copy does not build, its
 # tests fail without a fault, or a fault no longer applies to the source (then update it here).
+# When the tests fail without a fault, their log (with each failed test's output) is kept and
+# its place printed; everything else of the copy is removed.
 # shellcheck disable=SC2016  # the faults are Perl substitutions, single-quoted on purpose
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -50,14 +52,19 @@ indent() { while IFS= read -r line; do printf '%s%s\n' "$1" "$line"; done; }
 # terminal tests compare the screen with the PNG of the same build, so they cannot see these
 # faults; they are left out (they are the slow ones, and timing-bound under load).
 failed_tests() {
-  ctest --test-dir "$build" -j "$jobs" --timeout 300 -E '^(display|hostile\.terminal)' >"$log" 2>&1 || true
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
+  ctest --test-dir "$build" -j "$jobs" --timeout 300 --output-on-failure -E '^(display|hostile\.terminal)' \
+    >"$log" 2>&1 || true
+  sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
 }
 
 baseline=$(failed_tests)
 if [[ -n $baseline ]]; then
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/selk-mutation-baseline.XXXXXX")
+  cp "$log" "$kept/ctest.log"
+  cp "$build/Testing/Temporary/LastTest.log" "$kept/LastTest.log" 2>/dev/null || true
   echo "mutation check: the tests fail without any fault:" >&2
   indent "    " <<<"$baseline" >&2
+  echo "mutation check: their log is kept in $kept (ctest.log; LastTest.log has every test's output)" >&2
   exit 2
 fi
 
