@@ -8,9 +8,9 @@
 
 #include "driver/display_table.h"
 #include "driver/message_text.h"
-#include "platform/console.h"
 #include "host/module_loader.h"
 #include "host/png_display.h"
+#include "platform/console.h"
 
 namespace selk {
 namespace {
@@ -81,6 +81,12 @@ key_wait_result show_and_wait(active_display& display, const selk_frame& frame, 
         display.failure = escaped(reason.data());
         return {key_wait_end::failed, 0, 0};
     }
+    return wait_again(display);
+}
+
+key_wait_result wait_again(active_display& display) {
+    if (display.ops == nullptr) return {key_wait_end::failed, 0, 0};
+    std::array<char, error_text_size> reason{};
     const selk_wait wait = display.ops->wait_for_key(display.handle, reason.data(), reason.size());
     switch (wait.kind) {
         case SELK_WAIT_KEY:

@@ -38,6 +38,9 @@ const std::string& title_for(const active_display& display, const display_titles
 // When showing fails, the reason is kept in display.failure.
 key_wait_result show_and_wait(active_display& display, const selk_frame& frame, const std::string& title);
 
+// Waits for the next key on what the display shows already.
+key_wait_result wait_again(active_display& display);
+
 void close_display(active_display& display);
 
 // Ends the program as the signal would have (its default action, so the shell sees 128 + N).

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "driver/display_choice.h"
+#include "driver/local_zone.h"
 #include "driver/memory_shortage.h"
+#include "driver/message_text.h"
 #include "driver/month_selection.h"
 #include "driver/options.h"
 #include "driver/page_run.h"
@@ -29,7 +32,9 @@ constexpr const char* help_text =
     "The page's texts are Japanese: the year and month, then the weekdays.\n"
     "\n"
     "  yymm               the month to show: 9305 is May 1993 (years 50-99 are\n"
-    "                     1950-1999, 00-49 are 2000-2049); without it, this month\n"
+    "                     1950-1999, 00-49 are 2000-2049); without it, this month.\n"
+    "                     A full year works too (199305), but years 100-1949 move\n"
+    "                     on by 100: 180005 is May 1900, 194505 May 2045\n"
     "  /?                 print the short usage text\n"
     "  --month=YYYY-MM    the month to show, the year as written (e.g. 1993-05)\n"
     "  -o, --output=FILE  write the page to FILE as a PNG instead of showing it\n"
@@ -55,6 +60,12 @@ constexpr const char* help_text =
 void print_error(const std::string& message) {
     std::fputs(("selk: " + message + "\n").c_str(), stderr);
     std::fflush(stderr);
+}
+
+// TZ as a message shows it: quoted, its control bytes escaped.
+std::string quoted_zone() {
+    const char* tz = std::getenv("TZ");
+    return "'" + escaped(tz != nullptr ? tz : "") + "'";
 }
 
 int report_usage_error(const std::string& message) {
@@ -158,7 +169,15 @@ int run(int argc, const char* const* argv) {
     settings.browse = options.browse;
     settings.southern_sky = options.southern_sky;
     settings.local_evening = options.local_evening;
-    if (options.local_evening) settings.zone = local_zone_name();
+    if (options.local_evening) {
+        const local_zone zone = find_local_zone();
+        settings.zone = zone.name;
+        if (zone.unknown)
+            print_error("unknown time zone " + quoted_zone() + " in TZ: the Moons are drawn for UTC");
+    }
+    // Pages named by yymm arguments keep the Delta T they always had; the months the options name
+    // take the one sound for every year.
+    if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
     display_session session;

@@ -2,8 +2,8 @@
 
 #include "driver/page_titles.h"
 #include "driver/poster.h"
-#include "picture/calendar_page.h"
 #include "host/screen_frame.h"
+#include "picture/calendar_page.h"
 #include "platform/screen.h"
 
 namespace selk {
@@ -40,13 +40,6 @@ public:
     ~key_wait_installed() { set_key_wait_service(nullptr, nullptr); }
 };
 
-// The month of page `index` of a picture starting at `first`: the first as named, the others the
-// real months after it.
-calendar_month_name month_of_page(calendar_month_name first, int index) {
-    if (index == 0) return first;
-    return step_months(real_month(first.year, first.month), index);
-}
-
 }  // namespace
 
 std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
@@ -75,8 +68,7 @@ std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
 
 page_run_result run_pages(active_display& display, const page_run_settings& settings) {
     std::optional<poster> tiles;
-    if (settings.months > 1) tiles.emplace(settings.months, screen_width_px, screen_height_px);
-    picture_wait wait{display, tiles ? &*tiles : nullptr, 0, settings.months, {}};
+    picture_wait wait{display, nullptr, 0, settings.months, {}};
     const key_wait_installed installed(wait);
 
     page_record page{};
@@ -84,23 +76,48 @@ page_run_result run_pages(active_display& display, const page_run_settings& sett
     page.local_evening = settings.local_evening;
     page_run_result result;
     calendar_month_name shown = settings.first;
+    page.delta_t = settings.first_delta_t;
     for (;;) {
         const title_subject subject{shown, settings.months, settings.local_evening, settings.zone};
         wait.title = display.is_png() ? png_title(subject) : window_title(subject);
-        for (int index = 0; index < settings.months; ++index) {
-            const calendar_month_name month = month_of_page(shown, index);
-            page.calendar_year = month.year;
-            page.calendar_month = month.month;
+        // A fresh poster for every picture: places past the end of the calendar stay black, and
+        // the picture is shown at the last page really drawn.
+        if (settings.months > 1) {
+            tiles.emplace(settings.months, screen_width_px, screen_height_px);
+            wait.tiles = &*tiles;
+        }
+        int last_drawn = 0;
+        for (int index = 1; index < settings.months; ++index)
+            if (month_of_page(shown, index)) last_drawn = index;
+        wait.pages = last_drawn + 1;
+        for (int index = 0; index <= last_drawn; ++index) {
+            const std::optional<calendar_month_name> month = month_of_page(shown, index);
+            if (!month) continue;
+            page.calendar_year = month->year;
+            page.calendar_month = month->month;
             wait.page = index;
             result.status = draw_calendar_page(page);
             result.ended_by = page.key_wait;
             if (result.status != page_status_shown || page.key_wait.end != key_wait_end::key) return result;
         }
         if (!settings.browse) return result;
-        const std::optional<browse_step> step = step_for_key(page.key_wait.key, settings.months);
-        if (!step) return result;
-        shown =
-            step->to_first ? settings.first : step_months(real_month(shown.year, shown.month), step->months);
+        // Keys that step nowhere leave the picture as it is and wait for the next one.
+        for (;;) {
+            const std::optional<browse_step> step = step_for_key(result.ended_by.key, settings.months);
+            if (!step) return result;
+            if (step->to_first) {
+                shown = settings.first;
+                page.delta_t = settings.first_delta_t;
+                break;
+            }
+            if (const auto next = step_months(shown, step->months)) {
+                shown = *next;
+                page.delta_t = delta_t_model::long_term;
+                break;
+            }
+            result.ended_by = wait_again(display);
+            if (result.ended_by.end != key_wait_end::key) return result;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "driver/display_choice.h"
 #include "driver/month_step.h"
@@ -21,6 +22,9 @@ struct page_run_settings {
     bool southern_sky = false;
     std::optional<clock_time> local_evening;
     std::string zone;  // the zone of local_evening, for the titles
+    // The Delta T of the first picture's Moons; every picture a browse step reaches takes the
+    // long-term one.
+    delta_t_model first_delta_t = delta_t_model::own;
 };
 
 struct page_run_result {

@@ -1,17 +1,11 @@
 #include "driver/page_titles.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cstdlib>
-#include <fstream>
 
 #include "driver/message_text.h"
 
 namespace selk {
 namespace {
-
-constexpr std::string_view zone_directory = "zoneinfo/";
 
 // clang-format off
 constexpr std::array<const char*, 12> month_names{
@@ -34,8 +28,11 @@ std::string month_in_words(calendar_month_name m) {
 
 std::string month_in_digits(calendar_month_name m) { return padded(m.year, 4) + "-" + padded(m.month, 2); }
 
-calendar_month_name last_month(const title_subject& subject) {
-    return step_months(real_month(subject.first.year, subject.first.month), subject.months - 1);
+// The month of the last page really shown: later places past the end of the calendar are black.
+std::optional<calendar_month_name> last_month(const title_subject& subject) {
+    for (int index = subject.months - 1; index > 0; --index)
+        if (auto month = month_of_page(subject.first, index)) return month;
+    return std::nullopt;
 }
 
 std::string evening(const title_subject& subject) {
@@ -48,31 +45,16 @@ std::string evening(const title_subject& subject) {
 
 std::string window_title(const title_subject& subject) {
     std::string title = "selk \u2014 " + month_in_words(subject.first);
-    if (subject.months > 1) title += " to " + month_in_words(last_month(subject));
+    if (const auto last = last_month(subject)) title += " to " + month_in_words(*last);
     if (subject.local_evening) title += ", " + evening(subject);
     return title;
 }
 
 std::string png_title(const title_subject& subject) {
     std::string title = "selk " + month_in_digits(subject.first);
-    if (subject.months > 1) title += " to " + month_in_digits(last_month(subject));
+    if (const auto last = last_month(subject)) title += " to " + month_in_digits(*last);
     if (subject.local_evening) title += " " + evening(subject);
     return title;
-}
-
-std::string local_zone_name() {
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0')
-        return std::string(*tz == ':' ? tz + 1 : tz);
-    std::string line;
-    if (std::ifstream file("/etc/timezone"); file && std::getline(file, line) && !line.empty()) return line;
-    std::array<char, 4096> target{};
-    const ssize_t length = readlink("/etc/localtime", target.data(), target.size() - 1);
-    if (length > 0) {
-        const std::string_view path(target.data(), static_cast<std::size_t>(length));
-        if (const std::size_t at = path.rfind(zone_directory); at != std::string_view::npos)
-            return std::string(path.substr(at + zone_directory.size()));
-    }
-    return "local time";
 }
 
 }  // namespace selk

@@ -19,14 +19,11 @@ struct title_subject {
 };
 
 // "selk — May 1993", "selk — November 1993 to January 1994", "selk — May 1993, 21:00 Europe/Berlin".
-// A month outside 1-12 is written as the heading has it: "selk — 1993/14".
+// A month outside 1-12 is written as the heading has it: "selk — 1993/14". A poster is named to
+// its last page really shown, not to the black places past December 9999.
 std::string window_title(const title_subject& subject);
 
 // "selk 1993-05", "selk 1993-11 to 1994-01", "selk 1993-05 21:00 Europe/Berlin".
 std::string png_title(const title_subject& subject);
-
-// The name of the local time zone: TZ when set (without a leading ':'), else /etc/timezone, else
-// the zone the /etc/localtime link names, else "local time".
-std::string local_zone_name();
 
 }  // namespace selk

@@ -10,11 +10,11 @@
 namespace selk {
 
 double elongation_degrees(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
-                          int16_t seconds) {
+                          int16_t seconds, delta_t_model model) {
     // Month, day, hour and minute travel in 8-bit fields and wrap there.
     const astro_date date{year, wrap_to_int8(month), wrap_to_int8(day)};
     const astro_time time{wrap_to_int8(hour), wrap_to_int8(minute), static_cast<float>(seconds)};
-    const double t = time_argument(date, time);
+    const double t = time_argument_by(model, date, time);
     double sun = 0.0;
     double moon = 0.0;
     sun_longitude(t, sun);
@@ -33,8 +33,8 @@ phase_shape phase_shape_for_elongation(double elongation) {
 }
 
 void compute_phase_shape(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
-                         int16_t seconds, phase_shape& shape) {
-    shape = phase_shape_for_elongation(elongation_degrees(year, month, day, hour, minute, seconds));
+                         int16_t seconds, phase_shape& shape, delta_t_model model) {
+    shape = phase_shape_for_elongation(elongation_degrees(year, month, day, hour, minute, seconds, model));
 }
 
 }  // namespace selk

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "calendar/delta_t.h"
+
 namespace selk {
 
 // Positions across one pixel row of the Moon as fractions of the row's half-width:
@@ -15,9 +17,10 @@ struct phase_shape {
 };
 
 // The Moon's ecliptic longitude less the Sun's, reduced to 0-360 degrees, at the given UT date
-// and time. Month, day, hour and minute are narrowed to 8 bits with wrap-around.
+// and time. Month, day, hour and minute are narrowed to 8 bits with wrap-around. Delta T is the
+// page's own unless the long-term model is asked for.
 double elongation_degrees(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
-                          int16_t seconds);
+                          int16_t seconds, delta_t_model model = delta_t_model::own);
 
 // The phase shape for an elongation in degrees: new Moon below 1 or above 359 (or not a number),
 // full Moon between 179 and 181, waxing below 180, waning above.
@@ -26,6 +29,6 @@ phase_shape phase_shape_for_elongation(double elongation);
 // Fills the shape for the given UT date and time; every input gives positions in [-1, +1]
 // with dark_from <= dark_to.
 void compute_phase_shape(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
-                         int16_t seconds, phase_shape& shape);
+                         int16_t seconds, phase_shape& shape, delta_t_model model = delta_t_model::own);
 
 }  // namespace selk

@@ -284,9 +284,8 @@ bool begin_output(const output_plan& plan, output_file& file, std::string& error
         fd = mkostemp(temporary.data(), O_CLOEXEC);
     }
     if (fd < 0) {
-        const int error_number = errno;
-        error = error_number == EACCES || error_number == EPERM ? cannot_create_beside(plan, error_number)
-                                                                : cannot_write(plan, error_number);
+        // Every reason here is the directory's: the file itself may well be there (/proc/version).
+        error = cannot_create_beside(plan, errno);
         return false;
     }
     file.fd = fd;

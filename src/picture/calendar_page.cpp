@@ -121,7 +121,8 @@ int draw_calendar_page(page_record& page) {
         const int16_t x = cell_x(column);
         const int16_t y = cell_y(page, row);
         const ut_time_of_day evening = evening_instant(page, wrapping_add(first, day - 1));
-        compute_phase_shape(year, month, day, evening.hour, evening.minute, evening.second, shape);
+        compute_phase_shape(year, month, day, evening.hour, evening.minute, evening.second, shape,
+                            page.delta_t);
         draw_day_cell(page, x, y, day, shape);
         if (++column == days_per_week) {
             column = 0;

@@ -2,6 +2,7 @@
 // and what ended its key wait. prepare_page() fills it; the day cell and the digits read it.
 #pragma once
 
+#include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "picture/moon_texture.h"
 #include "platform/keyboard.h"
@@ -48,6 +49,9 @@ struct page_record {
 
     // The sky as seen from the southern hemisphere: every Moon turned half a turn.
     bool southern_sky = false;
+    // The Delta T of the page's Moons: its own models, or the long-term one for the months only
+    // the options reach.
+    delta_t_model delta_t = delta_t_model::own;
     // The evening hour in the local time of the TZ zone; none: 20:00 at the zone offset.
     std::optional<clock_time> local_evening;
 

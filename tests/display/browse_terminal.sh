@@ -44,15 +44,6 @@ step() {
     pass "$1 shows $3"
 }
 
-# The month a title names, as YYYY-MM: "selk — June 1993" gives 1993-06.
-month_of_title() {
-    local names=(January February March April May June July August September October November December)
-    local words=($1) i
-    for i in "${!names[@]}"; do
-        [ "${words[2]}" = "${names[$i]}" ] && printf '%04d-%02d\n' "${words[3]}" $((i + 1)) && return
-    done
-}
-
 for month in 9305 9306 9307 9304 9405 9705; do reference "$month" "$month"; done
 
 start_pane "$columns" "$rows" "$program" --browse --display=terminal 9305 || fail "cannot start tmux"
@@ -89,4 +80,36 @@ tmux_ send-keys -t selk q
 expect_terminal_restored "browse, then q" 0
 [ "$(title)" = SELK-PANE-TITLE ] || fail "after q the pane's title is '$(title)', not the one it had before"
 pass "q ends with status 0, the terminal and its title as before"
+tmux_ kill-session -t selk
+# A page named by a yymm argument keeps its own Delta T, even far from 1950-2049 (150006 is June
+# 1600 after the year window); the months the keys step to take the long-term one, as --month's
+# do, and Home draws the first page as named again.
+reference y150006 150006
+for month in 1600-06 1600-07; do reference "$month" --month="$month"; done
+[ "$(cat "$work/y150006.txt")" != "$(cat "$work/1600-06.txt")" ] ||
+    fail "150006 and --month=1600-06 draw the same page: the Delta T models do not differ in 1600"
+start_pane "$columns" "$rows" "$program" --browse --display=terminal 150006 || fail "cannot start tmux"
+wait_until 10 shows y150006 || fail "the first page is not the one 150006 names"
+step Right 1600-07 "selk — July 1600"
+step Left  1600-06 "selk — June 1600"
+step Home  y150006 "selk — June 1600"
+tmux_ send-keys -t selk q
+expect_terminal_restored "browse from 150006, then q" 0
+tmux_ kill-session -t selk
+
+# At the end of the calendar a step that cannot move does nothing, and Left undoes Right: from
+# the poster of November 9999 (its third place black) Right stays, Left shows August-October.
+reference p9999-11 --months=3 --month=9999-11
+reference p9999-08 --months=3 --month=9999-08
+start_pane "$columns" "$rows" "$program" --browse --display=terminal --months=3 --month=9999-11 ||
+    fail "cannot start tmux"
+wait_until 10 shows p9999-11 || fail "the first poster is not November-December 9999"
+[ "$(title)" = "selk — November 9999 to December 9999" ] || fail "the poster's title is '$(title)'"
+tmux_ send-keys -t selk Right
+sleep 0.5
+shows p9999-11 || fail "after Right at the end the pane shows another poster"
+step Left  p9999-08 "selk — August 9999 to October 9999"
+step Right p9999-11 "selk — November 9999 to December 9999"
+tmux_ send-keys -t selk q
+expect_terminal_restored "browse at the end, then q" 0
 tmux_ kill-session -t selk

@@ -39,13 +39,14 @@ protected:
     }
 };
 
+// The months --month names take the long-term Delta T.
 void expect_png_shows_month(const std::string& file, int16_t year, int16_t month) {
     test::indexed_image image;
     std::string error;
     ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
     ASSERT_EQ(image.width, screen_width_px);
     ASSERT_EQ(image.height, screen_height_px);
-    const auto page = test::capture_page(year, month);
+    const auto page = test::capture_page(year, month, nullptr, delta_t_model::long_term);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             ASSERT_EQ(image.at(x, y), page.colour(x, y)) << "first differing pixel " << x << "," << y;
@@ -77,6 +78,34 @@ TEST_F(CommandLine, NamesTheMonthAsYearDashMonthWithTheYearAsWritten) {
         EXPECT_EQ(run.err, "");
         expect_png_shows_month(path("page.png"), c.year, c.month);
         fs::remove(path("page.png"));
+    }
+}
+
+// --month draws its months with the long-term Delta T, which is the page's own over 1850-2049:
+// there the named month is the yymm argument's page to the byte.
+TEST_F(CommandLine, NamedMonthIsTheYymmPageWhereTheDeltaTModelsAgree) {
+    for (int16_t year = 1850; year <= 2049; ++year) {
+        for (int16_t month = 1; month <= 12; ++month) {
+            const auto own = test::capture_page(year, month);
+            const auto long_term = test::capture_page(year, month, nullptr, delta_t_model::long_term);
+            ASSERT_EQ(own.planes, long_term.planes) << year << "-" << month;
+        }
+    }
+    struct month_case {
+        const char* named;
+        const char* yymm;
+    };
+    // clang-format off
+    const month_case cases[] = {
+        {"1950-01", "5001"}, {"1975-12", "7512"}, {"1976-01", "7601"}, {"1993-05", "9305"},
+        {"2049-12", "4912"}, {"2024-02", "202402"},
+        // The year window adds 100 to a full year below 1950.
+        {"1850-01", "175001"}, {"1900-05", "180005"},
+    };
+    // clang-format on
+    for (const month_case& c : cases) {
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(page_bytes({std::string("--month=") + c.named}), page_bytes({c.yymm}));
     }
 }
 
@@ -115,6 +144,17 @@ TEST_F(CommandLine, HelpNamesEveryOptionWithinEightyColumns) {
         EXPECT_LT(line.size(), 80u) << line;
         start = end == std::string::npos ? help.out.size() : end + 1;
     }
+}
+
+// What --help says of full years below 1950 is what the program does with them.
+TEST_F(CommandLine, HelpSaysThatFullYearsBelow1950MoveOnByAHundred) {
+    const child_result help = run_child(program, {"--help"});
+    EXPECT_NE(help.out.find("years 100-1949 move\n                     on by 100: 180005 is May 1900, "
+                            "194505 May 2045"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(page_bytes({"180005"}), page_bytes({"--month=1900-05"}));
+    EXPECT_EQ(page_bytes({"194505"}), page_bytes({"--month=2045-05"}));
 }
 
 // Refused before the page starts: status 2, the message on standard error, nothing on standard

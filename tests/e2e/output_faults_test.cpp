@@ -302,6 +302,16 @@ TEST_F(OutputFaults, AnUnwritableDirectoryIsNamed) {
     EXPECT_EQ(names_in(locked), std::vector<std::string>{"page.png"});
 }
 
+// A file that exists in a directory that takes no new files (/proc): the reason is the
+// directory's, not "No such file or directory" for a file that is there.
+TEST_F(OutputFaults, ADirectoryThatTakesNoNewFilesIsNamed) {
+    if (!fs::is_regular_file("/proc/version")) GTEST_SKIP() << "no /proc/version here";
+    const child_result run = run_child(program, {"-o", "/proc/version", "9305"});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.err.rfind("selk: cannot create a file beside '/proc/version' in '/proc': ", 0), 0u)
+        << run.err;
+}
+
 // A file mounted on its own place (a single-file bind mount) cannot be renamed over: say so.
 // It needs a private mount namespace (root, or a user namespace, and a root directory that is a
 // mount point: in a plain chroot unshare cannot make / private) and a bind mount that takes; where

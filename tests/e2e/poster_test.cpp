@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/month_step.h"
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
@@ -106,6 +107,54 @@ TEST_F(Poster, EveryTileIsThePageOfItsMonthAndEmptyPlacesAreColourZero) {
     }
 }
 
+// Past December 9999 a poster's places are black, as its empty places are; the first page of an
+// odd yymm argument is drawn as it always was, and the months after it, before the year 1, are
+// black places too.
+TEST_F(Poster, PlacesPastTheEndOfTheCalendarAreBlack) {
+    struct black_case {
+        std::vector<std::string> arguments;
+        int pages;
+        std::vector<calendar_month_name> drawn;  // the first pages; every later place is black
+    };
+    // clang-format off
+    const std::vector<black_case> cases{
+        {{"--months=12", "--month=9999-06"}, 12,
+         {{9999, 6}, {9999, 7}, {9999, 8}, {9999, 9}, {9999, 10}, {9999, 11}, {9999, 12}}},
+        {{"--months=2", "--month=9999-12"}, 2, {{9999, 12}}},
+        {{"--months=12", "2147483647"}, 12, {{-18972, 47}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        const child_result run =
+            run_child(program, {"-o", path("poster.png"), c.arguments[0], c.arguments[1]});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        std::string console;
+        for (std::size_t i = 0; i < c.drawn.size(); ++i) console += page_console_bytes;
+        EXPECT_EQ(run.out, console);
+        test::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(test::read_indexed_png(path("poster.png"), image, error)) << error;
+        ASSERT_EQ(image.width, screen_width_px * std::min(c.pages, 3));
+        ASSERT_EQ(image.height, screen_height_px * ((c.pages + 2) / 3));
+        const bool named_by_yymm = c.arguments[1].find("--month") == std::string::npos;
+        for (int i = 0; i < c.pages; ++i) {
+            const int left = (i % 3) * screen_width_px, top = (i / 3) * screen_height_px;
+            if (i < static_cast<int>(c.drawn.size())) {
+                page_record page{};
+                page.calendar_year = c.drawn[static_cast<std::size_t>(i)].year;
+                page.calendar_month = c.drawn[static_cast<std::size_t>(i)].month;
+                if (!named_by_yymm) page.delta_t = delta_t_model::long_term;
+                expect_tile(image, left, top, draw_page(page), "tile " + std::to_string(i));
+                continue;
+            }
+            for (int y = 0; y < screen_height_px; ++y)
+                for (int x = 0; x < screen_width_px; ++x)
+                    ASSERT_EQ(image.at(left + x, top + y), 0) << "place " << i << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(Poster, TheScaleEnlargesThePoster) {
     const child_result run =
         run_child(program, {"-o", path("poster.png"), "--months=4", "--scale=2", "9305"});
@@ -149,6 +198,52 @@ TEST_F(Poster, TheEveningSkyOptionsReachThePage) {
     unsetenv("TZ");
 }
 
+// The Delta T of each tile: a poster from --month and a page with --at take the long-term one,
+// a poster from a yymm argument keeps the page's own in every tile (150006 is June 1600 after
+// the year window, where the two differ by decades).
+TEST_F(Poster, TilesTakeTheDeltaTOfTheOptionThatNamedThem) {
+    struct tile {
+        int16_t year, month;
+        delta_t_model delta_t;
+    };
+    struct delta_t_case {
+        std::vector<std::string> arguments;
+        std::optional<clock_time> evening;
+        std::vector<tile> tiles;
+    };
+    const auto own = delta_t_model::own;
+    const auto long_term = delta_t_model::long_term;
+    // clang-format off
+    const std::vector<delta_t_case> cases{
+        {{"--months=2", "--month=1504-02"}, std::nullopt, {{1504, 2, long_term}, {1504, 3, long_term}}},
+        {{"--months=2", "150006"},          std::nullopt, {{1600, 6, own},       {1600, 7, own}}},
+        {{"--at=11:00", "150006"},          clock_time{11, 0}, {{1600, 6, long_term}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        std::vector<std::string> arguments{"-o", path("poster.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments, {"TZ=UTC", "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        test::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(test::read_indexed_png(path("poster.png"), image, error)) << error;
+        ASSERT_EQ(image.width, screen_width_px * static_cast<int>(c.tiles.size()));
+        setenv("TZ", "UTC", 1);
+        for (std::size_t i = 0; i < c.tiles.size(); ++i) {
+            page_record page{};
+            page.calendar_year = c.tiles[i].year;
+            page.calendar_month = c.tiles[i].month;
+            page.local_evening = c.evening;
+            page.delta_t = c.tiles[i].delta_t;
+            expect_tile(image, static_cast<int>(i) * screen_width_px, 0, draw_page(page),
+                        "tile " + std::to_string(i));
+        }
+        unsetenv("TZ");
+    }
+}
+
 // The text of the PNG's tEXt chunk with the keyword, or nothing.
 std::optional<std::string> png_text(const std::vector<uint8_t>& bytes, const std::string& keyword) {
     std::size_t at = 8;  // after the signature
@@ -173,6 +268,10 @@ TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
         {{"--month=0150-01"}, "selk 0150-01"},
         {{"--months=3", "9311"}, "selk 1993-11 to 1994-01"},
         {{"--at=21:00", "9305"}, "selk 1993-05 21:00 Europe/Berlin"},
+        // Named to the last page really shown.
+        {{"--months=12", "--month=9999-06"}, "selk 9999-06 to 9999-12"},
+        {{"--months=2", "--month=9999-12"}, "selk 9999-12"},
+        {{"--months=12", "2147483647"}, "selk -18972-47"},
     };
     for (const auto& [arguments, title] : cases) {
         std::vector<std::string> all{"-o", path("page.png")};
@@ -181,6 +280,60 @@ TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
         ASSERT_EQ(run.exit_status, 0) << run.err;
         EXPECT_EQ(png_text(test::read_file(path("page.png")), "Title"), title);
     }
+}
+
+// With --at the title names the zone whose offsets drew the Moons: a TZ the C library cannot read
+// is UTC, said once on standard error; the title's text is printable ASCII whatever TZ holds.
+TEST_F(Poster, TheTitleNamesTheZoneReallyUsed) {
+    const std::string evil_link = path("Evil\x1b[31mRed\t\xff");
+    std::filesystem::create_symlink("/usr/share/zoneinfo/Europe/Berlin", evil_link);
+    struct zone_case {
+        std::string tz;
+        std::string title, err;
+        const char* drawn_for;  // TZ of the page drawn here that the PNG must be
+    };
+    const std::string note = "selk: unknown time zone ";
+    const std::string for_utc = " in TZ: the Moons are drawn for UTC\n";
+    // clang-format off
+    const std::vector<zone_case> cases{
+        {"",                "selk 1993-05 21:00 UTC",           "",                                  "UTC"},
+        {"Asia/Nowhere",    "selk 1993-05 21:00 UTC",           note + "'Asia/Nowhere'" + for_utc,   "UTC"},
+        {"garbage",         "selk 1993-05 21:00 UTC",           note + "'garbage'" + for_utc,        "UTC"},
+        {":/etc/passwd",    "selk 1993-05 21:00 UTC",           note + "':/etc/passwd'" + for_utc,   "UTC"},
+        {"Evil\x1b[31mRed", "selk 1993-05 21:00 UTC",           note + "'Evil\\x1b[31mRed'" + for_utc, "UTC"},
+        {":Asia/Tokyo",     "selk 1993-05 21:00 Asia/Tokyo",    "",                                  "Asia/Tokyo"},
+        {"JST-9",           "selk 1993-05 21:00 JST-9",         "",                                  "Asia/Tokyo"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE("TZ=" + c.tz);
+        const child_result run = run_child(program, {"-o", path("page.png"), "--at=21:00", "9305"},
+                                           {"TZ=" + c.tz, "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        const auto bytes = test::read_file(path("page.png"));
+        EXPECT_EQ(png_text(bytes, "Title"), c.title);
+        test::indexed_image image;
+        std::string error;
+        ASSERT_TRUE(test::decode_indexed_png(bytes, image, error)) << error;
+        setenv("TZ", c.drawn_for, 1);
+        page_record page{};
+        page.calendar_year = 1993;
+        page.calendar_month = 5;
+        page.local_evening = clock_time{21, 0};
+        page.delta_t = delta_t_model::long_term;
+        expect_tile(image, 0, 0, draw_page(page), "the page of May 1993");
+        unsetenv("TZ");
+    }
+
+    // A zone file whose name holds an escape, a tab and 0xFF: the title keeps printable ASCII only.
+    const child_result run = run_child(program, {"-o", path("page.png"), "--at=21:00", "9305"},
+                                       {"TZ=" + evil_link, "PATH=/usr/bin:/bin"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const auto title = png_text(test::read_file(path("page.png")), "Title");
+    ASSERT_TRUE(title.has_value());
+    EXPECT_TRUE(title->starts_with("selk 1993-05 21:00 ")) << *title;
+    for (const char byte : *title) EXPECT_TRUE(byte >= 0x20 && byte <= 0x7e) << *title;
 }
 
 }  // namespace

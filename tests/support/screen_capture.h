@@ -1,10 +1,10 @@
 // Keeps a copy of the emulated screen as it is when the page waits for its key.
 #pragma once
 
+#include <array>
+
 #include "picture/page_record.h"
 #include "platform/screen.h"
-
-#include <array>
 
 namespace selk::test {
 
@@ -20,7 +20,9 @@ void capture_screen_at_key_wait(captured_screen& capture);
 void stop_capturing();
 
 // Draws the page of the month in this process and returns the screen as it was at the key
-// wait; status (when given) gets the page's result.
-captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr);
+// wait; status (when given) gets the page's result. Delta T is the page's own unless the
+// long-term model of the months the options name is asked for.
+captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr,
+                             delta_t_model model = delta_t_model::own);
 
 }  // namespace selk::test
