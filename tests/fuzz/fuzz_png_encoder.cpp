@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (scale > 1 && static_cast<long>(width) * height * scale * scale > max_picture_pixels) --scale;
     if (static_cast<long>(width) * height > max_picture_pixels) return 0;
     const auto palette = input.take<std::array<uint8_t, 48>>();
-    const auto title_size = input.take<uint8_t>() % 32;
+    const std::size_t title_size = input.take<uint8_t>() % 32u;
     const auto rest = input.rest();
     const std::string title(reinterpret_cast<const char*>(rest.data()),
                             std::min<std::size_t>(title_size, rest.size()));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +75,7 @@ struct bit_reader {
         unsigned value = 0;
         for (unsigned i = 0; i < count; ++i, ++bit) {
             if (bit / 8 >= bytes.size()) throw std::out_of_range("the stream ends in the block header");
-            value |= ((bytes[bit / 8] >> (bit % 8)) & 1u) << i;
+            value |= ((unsigned{bytes[bit / 8]} >> (bit % 8)) & 1u) << i;
         }
         return value;
     }
