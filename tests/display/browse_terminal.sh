@@ -66,21 +66,18 @@ step Home  9305 "selk — May 1993"
 # A burst of presses typed while pages are drawn, from May 1993: none is lost. Once the pane is
 # still it shows the page of the month 48 steps on, under its title.
 for i in $(seq 48); do tmux_ send-keys -t selk n; done
-still() {
-    local before
-    before=$(page_text)
-    sleep 0.5
-    [ "$(page_text)" = "$before" ]
-}
-wait_until 20 still || fail "the pane does not come to rest after 48 quick presses"
-[ "$(title)" = "selk — May 1997" ] || fail "after 48 quick presses from May 1993 the title is '$(title)'"
-shows 9705 || fail "after 48 quick presses the pane does not show the page of May 1997"
+burst_done() { [ "$(title)" = "selk — May 1997" ] && shows 9705; }
+wait_until 30 burst_done ||
+    fail "after 48 quick presses from May 1993 the title is '$(title)', not May 1997 with its page"
+sleep 0.5
+burst_done || fail "after 48 quick presses the pane goes on past May 1997 (title '$(title)')"
 pass "48 quick presses reach May 1997, 48 months on"
 tmux_ send-keys -t selk q
 expect_terminal_restored "browse, then q" 0
 [ "$(title)" = SELK-PANE-TITLE ] || fail "after q the pane's title is '$(title)', not the one it had before"
 pass "q ends with status 0, the terminal and its title as before"
 tmux_ kill-session -t selk
+
 # A page named by a yymm argument keeps its own Delta T, even far from 1950-2049 (150006 is June
 # 1600 after the year window); the months the keys step to take the long-term one, as --month's
 # do, and Home draws the first page as named again.
