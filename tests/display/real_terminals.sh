@@ -164,6 +164,9 @@ a = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
 b = np.asarray(Image.open(sys.argv[2]).convert('RGB')).astype(int)
 if a.shape != b.shape:
     sys.exit(1)
+# The outermost two pixels are the emulator's margin, no cell's: mlterm leaves there the tops of
+# tall glyphs drawn in the first row.
+a, b = a[2:-2, 2:-2], b[2:-2, 2:-2]
 worst = int(np.abs(a - b).max())
 sys.exit(0 if worst == 0 or (sys.argv[3] == 'symbols' and worst <= 8) else 1)
 EOF
@@ -179,6 +182,7 @@ wait_for() {
 run_case() {
     local name=$1 resize=$2 check=$3 command=$4
     local d=$work/$name ok=yes xpid wpid="" tpid window
+    rm -rf "$d"  # a case run once more starts afresh (its old "go" would start selk at once)
     mkdir -p "$d"
     local sock=selkreal$$$name
     command=${command//@RUN@/$work/run.sh $d}; command=${command//@TITLE@/selk-check-$name}
