@@ -1,6 +1,7 @@
 # The rest of the installation: the man page selk(1), the shell completions, the desktop entry
 # (its icon is installed by src/driver). The program and the display modules are installed by
-# their own directories (bin/ and ${CMAKE_INSTALL_LIBDIR}/selk/).
+# their own directories (bin/, and ${CMAKE_INSTALL_LIBDIR}/selk/ with the display program
+# selk-show that loads the modules).
 
 # The man page names the module directory where it really is, so it is filled in when installing,
 # with the prefix of that install (cmake --install --prefix may differ from the configured one).
@@ -17,8 +18,8 @@ install(CODE "
 ")
 install(FILES ${CMAKE_BINARY_DIR}/docs/selk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Where Debian's bash-completion and zsh look for them.
-install(FILES ${PROJECT_SOURCE_DIR}/data/selk.bash
+# Where Debian's bash-completion and zsh look for them; made from the option table (tools/).
+install(FILES ${SELK_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME selk)
-install(FILES ${PROJECT_SOURCE_DIR}/data/_selk DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${SELK_ZSH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PROJECT_SOURCE_DIR}/data/selk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages selk needs when they are missing, then configures and builds.
 #   scripts/setup.sh run    what the program needs to build and show its page
-#   scripts/setup.sh test   that, plus what the tests, the sanitizer build, the fuzzers and the
-#                           benchmarks need
+#   scripts/setup.sh test   that, plus what the tests, the sanitizer build, the fuzzers, the
+#                           benchmarks and the Debian packages' test need
 #   scripts/setup.sh bench  that, plus the tools bench/compare_tools.sh measures against
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,8 @@ if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
              libpng-dev xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace qemu-user
              mandoc desktop-file-utils
-             kitty konsole mlterm xterm foot weston python3-pil python3-numpy)
+             kitty konsole mlterm xterm foot weston python3-pil python3-numpy
+             debhelper lintian debootstrap zsh)
 fi
 if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test in the normal and in the sanitizer build, proves in a
-# scratch copy of the tree that the tests catch a fault in the Moon texture, the digit glyphs and
-# the series, and runs each fuzzer for a minute.
+# Sets everything up, then runs every test in the normal and in the sanitizer build, builds the
+# Debian packages and installs them in fresh Debian 12 chroots, proves in a scratch copy of the
+# tree that the tests catch a fault in the Moon texture, the digit glyphs and the series, and runs
+# each fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -12,5 +13,9 @@ for dir in build build-sanitize; do
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE real-terminals
   ctest --test-dir "$dir" --output-on-failure -L real-terminals --repeat until-pass:3
 done
+# The packages: built with the tests that need no display, lintian clean, then installed, used
+# and removed in minbase chroots (skipped, 77, where debootstrap cannot run).
+scripts/package.sh
+tests/package/chroot_install.sh || [ $? -eq 77 ]
 tests/golden/mutation_check.sh "$(nproc)"
 tests/fuzz/run_fuzzers.sh 60

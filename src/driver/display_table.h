@@ -12,6 +12,7 @@ struct display_entry {
     std::string_view name;     // --display=NAME and the module's name
     bool (*worth_trying)();    // whether the automatic choice tries it here
     std::string_view why_not;  // said when the automatic choice skipped it
+    std::string_view help;     // its line in --help
 };
 
 inline bool has_graphical_session() {
@@ -24,9 +25,11 @@ inline bool always() { return true; }
 
 // clang-format off
 inline constexpr std::array display_table{
-    //             name        worth_trying           why_not
-    display_entry{"window",   has_graphical_session, "no graphical session (DISPLAY and WAYLAND_DISPLAY are not set)"},
-    display_entry{"terminal", always,                ""},
+    //             name        worth_trying           why_not / help
+    display_entry{"window",   has_graphical_session, "no graphical session (DISPLAY and WAYLAND_DISPLAY are not set)",
+                  "show the page in a window"},
+    display_entry{"terminal", always,                "",
+                  "show the page in this terminal"},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/display_choice.h"
+#include "driver/help_text.h"
 #include "driver/local_zone.h"
 #include "driver/memory_shortage.h"
 #include "driver/message_text.h"
@@ -22,40 +23,6 @@
 
 namespace selk {
 namespace {
-
-constexpr const char* usage_text = "Calendar with Moon.\nusage : SELK yymm\n";
-
-// clang-format off
-constexpr const char* help_text =
-    "Usage: selk [OPTION]... [yymm]\n"
-    "Show a month as a calendar page with a picture of the Moon for every evening.\n"
-    "The page's texts are Japanese: the year and month, then the weekdays.\n"
-    "\n"
-    "  yymm               the month to show: 9305 is May 1993 (years 50-99 are\n"
-    "                     1950-1999, 00-49 are 2000-2049); without it, this month.\n"
-    "                     A full year works too (199305), but years 100-1949 move\n"
-    "                     on by 100: 180005 is May 1900, 194505 May 2045\n"
-    "  /?                 print the short usage text\n"
-    "  --month=YYYY-MM    the month to show, the year as written (e.g. 1993-05)\n"
-    "  -o, --output=FILE  write the page to FILE as a PNG instead of showing it\n"
-    "                     (- for standard output)\n"
-    "  --display=window   show the page in a window\n"
-    "  --display=terminal show the page in this terminal\n"
-    "  --scale=N          enlarge the page N times, 1-32 (a window: the largest\n"
-    "                     that fits the desktop)\n"
-    "  --browse           step through the months: Right, Page Down, n, j next;\n"
-    "                     Left, Page Up, p, k back; Down, Up a year; Home, t the\n"
-    "                     first page; any other key ends\n"
-    "  --months=N         N months, 1-12, on one picture, three across\n"
-    "  --south            the Moon as seen from the southern hemisphere\n"
-    "  --at=HH:MM         the Moon at that hour of the local time (TZ)\n"
-    "  -h, --help         print this help\n"
-    "  -V, --version      print the version\n"
-    "\n"
-    "Coming from cal: selk --month=1993-05 or selk 9305, not selk 5 1993.\n"
-    "Any key ends the page. Exit status: 0 shown, 1 out of memory, 2 bad option,\n"
-    "no display or output not written, 128+N ended by signal N.\n";
-// clang-format on
 
 void print_error(const std::string& message) {
     std::fputs(("selk: " + message + "\n").c_str(), stderr);
@@ -148,9 +115,11 @@ private:
 int run(int argc, const char* const* argv) {
     const command_line_result parsed = parse_command_line(argc, argv);
     const command_line& options = parsed.options;
-    if (options.help) return print_answer("help text", std::string(usage_text) + "\n" + help_text);
-    if (options.version) return print_answer("version", std::string("selk ") + program_version + "\n");
+    // A bad option is an error whatever else the command line asks for, --help, -V and /?
+    // included.
     if (!parsed.error.empty()) return report_usage_error(parsed.error);
+    if (options.help) return print_answer("help text", help_text());
+    if (options.version) return print_answer("version", std::string("selk ") + program_version + "\n");
 
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text();

@@ -1,28 +1,14 @@
 #include "driver/options.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 #include "driver/display_table.h"
 #include "driver/message_text.h"
+#include "driver/option_table.h"
 
 namespace selk {
 namespace {
-
-// clang-format off
-constexpr std::array<std::string_view, 10> long_options{
-    "--output", "--display", "--scale",  "--help",  "--version",
-    "--month",  "--months",  "--browse", "--south", "--at",
-};
-// clang-format on
-
-// The value of "--name=value", or nothing when the argument is not that option.
-std::optional<std::string_view> value_of(std::string_view argument, std::string_view name) {
-    if (!argument.starts_with(name) || argument.size() == name.size() || argument[name.size()] != '=')
-        return std::nullopt;
-    return argument.substr(name.size() + 1);
-}
 
 // The name of a long option as written: "--scale=2" gives "--scale".
 std::string_view name_of(std::string_view argument) { return argument.substr(0, argument.find('=')); }
@@ -39,16 +25,23 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Edits between two words, a swap of neighbours counting as one edit (optimal string alignment)
+// and letters compared without case: "--scael" and "--OUTPUT" are one and no edit away.
 std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
+        before = previous;
+        previous = row;
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
+            const bool same = folded(a[i - 1]) == folded(b[j - 1]);
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && folded(a[i - 1]) == folded(b[j - 2]) &&
+                folded(a[i - 2]) == folded(b[j - 1]))
+                row[j] = std::min(row[j], before[j - 2] + 1);
         }
     }
     return row[b.size()];
@@ -93,67 +86,116 @@ private:
     void take(std::string_view argument) {
         if (argument == "--") {
             options_ended_ = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options().help = true;
-        } else if (argument == "--version" || argument == "-V") {
-            options().version = true;
-        } else if (argument == "--browse") {
-            options().browse = true;
-        } else if (argument == "--south") {
-            options().southern_sky = true;
-        } else if (argument == "--output" || argument == "-o") {
-            set_output(next_value());
-        } else if (auto path = value_of(argument, "--output")) {
-            set_output(path);
-        } else if (argument.starts_with("-o") && !argument.starts_with("--")) {
-            set_output(argument.substr(2));
-        } else if (argument == "--month") {
-            set_month(next_value());
-        } else if (auto month = value_of(argument, "--month")) {
-            set_month(month);
-        } else if (auto display = value_of(argument, "--display")) {
-            set_display(*display);
-        } else if (auto scale = value_of(argument, "--scale")) {
-            if (auto value = parse_whole_number(*scale, 1, max_window_scale))
-                options().scale = *value;
-            else
-                fail("invalid scale " + quoted(*scale) + ": use a whole number from 1 to " +
-                     std::to_string(max_window_scale));
-        } else if (auto months = value_of(argument, "--months")) {
-            if (auto value = parse_whole_number(*months, 1, max_poster_months))
-                options().months = *value;
-            else
-                fail("invalid number of months " + quoted(*months) + ": use a whole number from 1 to " +
-                     std::to_string(max_poster_months));
-        } else if (auto time = value_of(argument, "--at")) {
-            if (auto value = parse_clock_time(*time))
-                options().local_evening = *value;
-            else
-                fail("invalid time " + quoted(*time) + ": use HH:MM, for example 20:00");
         } else if (argument.starts_with("--")) {
-            refuse_long_option(argument);
+            take_long(argument);
+        } else if (const option_row* row = short_option(argument)) {
+            if (row->value.empty())
+                apply(*row, std::nullopt);
+            else
+                apply(*row, argument.size() > 2 ? std::optional(argument.substr(2)) : next_value());
         } else {
             options().arguments.push_back(argument);
         }
     }
 
-    void set_output(std::optional<std::string_view> path) {
-        if (!path) {
-            fail("option --output needs a file name: --output=FILE");
-            return;
-        }
-        options().output_path = std::string(*path);
-        if (path->empty()) fail("option --output needs a file name, not an empty one");
+    // "-h" and "-V" as they are, "-o" with its value in the same word or the next one; other
+    // single-dash words are arguments.
+    static const option_row* short_option(std::string_view argument) {
+        if (argument.size() < 2 || argument[0] != '-') return nullptr;
+        const option_row* row = find_short_option(argument[1]);
+        if (row == nullptr || (row->value.empty() && argument.size() > 2)) return nullptr;
+        return row;
     }
 
-    void set_month(std::optional<std::string_view> text) {
-        if (!text) {
-            fail("option --month needs a value: --month=YYYY-MM");
-        } else if (auto month = parse_named_month(*text)) {
-            options().month = *month;
-        } else {
-            fail("invalid month " + quoted(*text) + ": use YYYY-MM, for example 1993-05");
+    // "--name", "--name=value" or "--name value" for an option that takes a value.
+    void take_long(std::string_view argument) {
+        const std::string_view name = name_of(argument);
+        const option_row* row = find_long_option(name);
+        if (row == nullptr) {
+            refuse_unknown_option(argument);
+            return;
         }
+        const bool has_value = name.size() < argument.size();
+        if (row->value.empty()) {
+            if (has_value)
+                fail("option " + std::string(name) + " takes no value");
+            else
+                apply(*row, std::nullopt);
+            return;
+        }
+        apply(*row, has_value ? std::optional(argument.substr(name.size() + 1)) : next_value());
+    }
+
+    // Sets what the option asks for; VALUE is nothing when one was needed and none followed.
+    void apply(const option_row& row, std::optional<std::string_view> value) {
+        if (!row.value.empty() && !value) {
+            fail_missing_value(row);
+            return;
+        }
+        switch (row.id) {
+            case option_id::month:
+                set_month(*value);
+                break;
+            case option_id::output:
+                set_output(*value);
+                break;
+            case option_id::display:
+                set_display(*value);
+                break;
+            case option_id::scale:
+                if (auto number = parse_whole_number(*value, 1, max_window_scale))
+                    options().scale = *number;
+                else
+                    fail("invalid scale " + quoted(*value) + ": use a whole number from 1 to " +
+                         std::to_string(max_window_scale));
+                break;
+            case option_id::browse:
+                options().browse = true;
+                break;
+            case option_id::months:
+                if (auto number = parse_whole_number(*value, 1, max_poster_months))
+                    options().months = *number;
+                else
+                    fail("invalid number of months " + quoted(*value) + ": use a whole number from 1 to " +
+                         std::to_string(max_poster_months));
+                break;
+            case option_id::south:
+                options().southern_sky = true;
+                break;
+            case option_id::at:
+                if (auto time = parse_clock_time(*value))
+                    options().local_evening = *time;
+                else
+                    fail("invalid time " + quoted(*value) + ": use HH:MM, for example 20:00");
+                break;
+            case option_id::help:
+                options().help = true;
+                break;
+            case option_id::version:
+                options().version = true;
+                break;
+        }
+    }
+
+    // "option --scale needs a value: --scale=N"; a file name for a file, a display's name for
+    // --display.
+    void fail_missing_value(const option_row& row) {
+        const std::string name(row.name);
+        const std::string example(row.hint == value_hint::displays ? display_table.front().name : row.value);
+        fail("option " + name + " needs " + (row.hint == value_hint::file ? "a file name" : "a value") +
+             ": " + name + "=" + example);
+    }
+
+    void set_output(std::string_view path) {
+        options().output_path = std::string(path);
+        if (path.empty()) fail("option --output needs a file name, not an empty one");
+    }
+
+    void set_month(std::string_view text) {
+        if (auto month = parse_named_month(text))
+            options().month = *month;
+        else
+            fail("invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05");
     }
 
     void set_display(std::string_view display) {
@@ -167,20 +209,7 @@ private:
         fail("unknown display " + quoted(display) + ": use " + names);
     }
 
-    // A word that is one of ours in the wrong form, or none of ours at all.
-    void refuse_long_option(std::string_view argument) {
-        const std::string_view name = name_of(argument);
-        if (name == "--display" || name == "--scale" || name == "--months" || name == "--at") {
-            fail("option " + std::string(name) + " needs a value: " + std::string(name) + "=" +
-                 (name == "--at"        ? "HH:MM"
-                  : name == "--display" ? "window"
-                                        : "N"));
-            return;
-        }
-        if (std::find(long_options.begin(), long_options.end(), name) != long_options.end()) {
-            fail("option " + std::string(name) + " takes no value");
-            return;
-        }
+    void refuse_unknown_option(std::string_view argument) {
         std::string message = "unknown option " + quoted(argument);
         const std::string suggestion = nearest_option(argument);
         if (!suggestion.empty()) message += "; did you mean '" + suggestion + "'?";
@@ -222,10 +251,10 @@ std::string nearest_option(std::string_view word) {
     const std::string_view name = name_of(word);
     std::string_view best;
     std::size_t best_distance = 0;
-    for (const std::string_view option : long_options) {
-        const std::size_t distance = edit_distance(name, option);
+    for (const option_row& row : option_table) {
+        const std::size_t distance = edit_distance(name, row.name);
         if (best.empty() || distance < best_distance) {
-            best = option;
+            best = row.name;
             best_distance = distance;
         }
     }

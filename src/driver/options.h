@@ -12,7 +12,6 @@
 
 namespace selk {
 
-
 inline constexpr int max_window_scale = 32;
 inline constexpr int max_poster_months = 12;
 
@@ -24,7 +23,7 @@ struct named_month {
 
 struct command_line {
     std::optional<std::string> output_path;  // --output=FILE, --output FILE, -o FILE, -oFILE
-    std::string_view display;  // --display=NAME, a row of the display table; empty: choose
+    std::string_view display;                // --display=NAME, a row of the display table; empty: choose
     int scale = 0;                     // --scale=N, 1 to max_window_scale; 0 picks the largest that fits
     bool help = false;                 // --help, -h
     bool version = false;              // --version, -V
@@ -42,12 +41,14 @@ struct command_line_result {
     std::string error;  // empty when the command line can be used; control bytes shown escaped
 };
 
-// Splits argv into the options and the remaining arguments. An unusable option value (an empty
-// --output, a --scale that is not 1-32, an unknown --display, a malformed --month or --at), an
-// unknown word beginning with "--" (the nearest option suggested) and options that exclude each
-// other are errors; the first one found is reported. An option given twice keeps the last value.
-// A lone "--" ends the options: every word after it is an argument. Single-dash words other than
-// -o, -h and -V stay in the arguments.
+// Splits argv into the options (the rows of option_table.h) and the remaining arguments. An option
+// that takes a value has it after "=" or as the next word ("--scale=3", "--scale 3"; "-o FILE",
+// "-oFILE"). An unusable option value (an empty --output, a --scale that is not 1-32, an unknown
+// --display, a malformed --month or --at), a missing value, an unknown word beginning with "--"
+// (the nearest option suggested) and options that exclude each other are errors; the first one
+// found is reported. An option given twice keeps the last value. A lone "--" ends the options:
+// every word after it is an argument. Single-dash words other than -o, -h and -V stay in the
+// arguments.
 command_line_result parse_command_line(int argc, const char* const* argv);
 
 // "YYYY-MM", four digits 0001-9999 and two 01-12, or nothing.
@@ -56,8 +57,9 @@ std::optional<named_month> parse_named_month(std::string_view text);
 // "HH:MM", two digits 00-23 and two 00-59, or nothing.
 std::optional<clock_time> parse_clock_time(std::string_view text);
 
-// The option nearest to an unknown long option by edit distance ("--ouput" gives "--output"), or
-// empty when none is near enough to be meant.
+// The option nearest to an unknown long option by edit distance, letters compared without case
+// and a swap of two neighbours counted as one edit ("--ouput", "--scael" and "--OUTPUT" give
+// "--output" and "--scale"), or empty when none is near enough to be meant.
 std::string nearest_option(std::string_view word);
 
 }  // namespace selk

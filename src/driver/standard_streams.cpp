@@ -14,9 +14,11 @@ void guard_standard_streams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1) continue;
         if (fd == STDOUT_FILENO) output_closed = true;
-        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        // Close-on-exec: a program this one hands its run to (the display program) finds the
+        // stream closed, as it was given.
+        const int opened = open("/dev/null", (fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
         if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
+            dup3(opened, fd, O_CLOEXEC);
             close(opened);
         }
     }

@@ -1,13 +1,12 @@
 // Finds a display module beside the running program and opens it with dlopen.
 //
-// Only two places are looked at, both derived from /proc/self/exe: <dir>/modules (the build
-// tree) and <dir>/<module_dir_when_installed> (an installed program). The module is opened by
-// its absolute path, so no search path or environment variable can change which file is used.
+// Only three places are looked at, all derived from /proc/self/exe: <dir> itself (the display
+// program, selk-show, lives among the modules), <dir>/modules (the build tree) and
+// <dir>/<module_dir_when_installed> (an installed program). The module is opened by its absolute
+// path, so no search path or environment variable can change which file is used.
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -15,45 +14,11 @@
 #include <map>
 #include <optional>
 
+#include "host/module_directory.h"
 #include "version.h"
 
 namespace selk {
 namespace {
-
-// The directory of the running program, without a trailing slash, or nullopt when
-// /proc/self/exe cannot be read.
-std::optional<std::string> program_directory() {
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0 || static_cast<size_t>(length) >= path.size() - 1) {
-        return std::nullopt;
-    }
-    std::string exe(path.data(), static_cast<size_t>(length));
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) {
-        return std::nullopt;
-    }
-    return exe.substr(0, slash == 0 ? 1 : slash);
-}
-
-// True when a back-end name is made only of lower-case letters (so it cannot name a path).
-bool is_plain_name(std::string_view name) {
-    if (name.empty() || name.size() > 32) {
-        return false;
-    }
-    for (const char c : name) {
-        if (c < 'a' || c > 'z') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// True when path names an existing regular file.
-bool is_regular_file(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Opens the module file and checks its entry point and operations table. Returns the table,
 // or nullptr with the reason (naming the file) in error.
@@ -102,7 +67,7 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
     if (const auto found = loaded.find(name); found != loaded.end()) {
         return found->second;
     }
-    if (!is_plain_name(name)) {
+    if (!is_plain_display_name(name)) {
         error = "unknown display \"" + std::string(name) + "\"";
         return nullptr;
     }
@@ -111,8 +76,9 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
         error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
         return nullptr;
     }
-    const std::string file = "selk-" + std::string(name) + ".so";
-    const std::array<std::string, 2> candidates = {
+    const std::string file = module_file_name(name);
+    const std::array<std::string, 3> candidates = {
+        *directory + "/" + file,
         *directory + "/" + module_dir_in_build_tree + "/" + file,
         *directory + "/" + module_dir_when_installed + "/" + file,
     };
@@ -125,8 +91,8 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
             return ops;
         }
     }
-    error = "the " + std::string(name) + " display is not installed (no " + candidates[0] + " or " +
-            candidates[1] + ")";
+    error = "the " + std::string(name) + " display is not installed (no " + candidates[0] + ", " +
+            candidates[1] + " or " + candidates[2] + ")";
     return nullptr;
 }
 

@@ -1,4 +1,9 @@
 // Finds and opens the display modules that are loaded only when used.
+//
+// Two implementations, one linked into each program: module_loader.cpp opens the module into
+// the running program with dlopen (the display program selk-show, the tests); display_handoff.cpp,
+// in the statically linked selk, hands the run over to selk-show instead and returns only when
+// it cannot.
 #pragma once
 
 #include <string>

@@ -631,7 +631,10 @@ uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
 
 // Row y at scale 1, two pixels a byte, the left in the high nibble; bits past the width are left
 // out. Writes up to 3 bytes past (width + 1) / 2. Eight plane bytes that are zero in every plane
-// (most of a page) become 32 zero bytes at once.
+// become 32 zero bytes at once; eight that are white (colour 7) or light grey (15) on black, the
+// same in planes 0-2 and in plane 3 the same or zero (most of the rest of a page: the Moons, the
+// digits, the texts), take one look-up a byte: the spread pattern times the colour is the
+// planes' spread patterns put together, as their bits never meet.
 [[gnu::noinline]] void pack_row(const selk_frame& frame, int y, uint8_t* out) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.stride_bytes);
     const uint8_t* p0 = frame.planes[0] + at;
@@ -641,8 +644,14 @@ uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
     const auto width = static_cast<size_t>(frame.width_px);
     const uint8_t* const whole_end = p0 + width / 8;
     for (; p0 + 8 <= whole_end; p0 += 8, p1 += 8, p2 += 8, p3 += 8, out += 32) {
-        if ((load_word(p0) | load_word(p1) | load_word(p2) | load_word(p3)) == 0) {
-            std::memset(out, 0, 32);
+        const uint64_t w0 = load_word(p0), w3 = load_word(p3);
+        if (load_word(p1) == w0 && load_word(p2) == w0 && (w3 == 0 || w3 == w0)) {
+            if (w0 == 0) {
+                std::memset(out, 0, 32);
+                continue;
+            }
+            const uint32_t colour = w3 == 0 ? 7u : 15u;
+            for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, spread[p0[k]] * colour);
             continue;
         }
         for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, pack_byte(p0[k], p1[k], p2[k], p3[k]));

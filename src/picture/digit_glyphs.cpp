@@ -32,11 +32,14 @@ void draw_digit(const page_record& page, int16_t x_offset, int16_t row_offset, i
     if (row_offset + first_copied_row < 0 || row_offset + last_copied_row >= moon_size) return;
 
     const uint8_t* const glyph = page.glyph_store + glyph_bytes * digit;
+    // Read once: the stores below may alias the record as far as the compiler knows.
+    uint8_t* const image = page.cell_image_buffer;
+    const bool fourth_plane = page.plane_fill_count == 4;
     for (int r = first_copied_row; r <= last_copied_row; ++r) {
         const int row = row_offset + r;
-        uint8_t* const image = page.cell_image_buffer;
-        for (int p : {2, 1, 0}) image[cell_plane_row_offset(row, p) + byte] = glyph[r];
-        if (page.plane_fill_count == 4) image[cell_plane_row_offset(row, 3) + byte] = glyph[r];
+        const uint8_t bits = glyph[r];
+        for (int p : {2, 1, 0}) image[cell_plane_row_offset(row, p) + byte] = bits;
+        if (fourth_plane) image[cell_plane_row_offset(row, 3) + byte] = bits;
     }
 }
 

@@ -41,11 +41,6 @@ void apply(uint8_t& target, unsigned data, unsigned mask, image_action action) {
 // `shift` pixels (0-7) into the first one; the last source byte is masked by `last_mask`.
 void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift,
                    unsigned last_mask, image_action action) {
-    // Whole bytes on byte boundaries, replaced: a plain copy (every day cell is put so).
-    if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
-        std::memcpy(row, source, static_cast<std::size_t>(row_bytes));
-        return;
-    }
     for (int i = 0; i < row_bytes; ++i) {
         const unsigned mask = (i == row_bytes - 1) ? last_mask : 0xFFu;
         const unsigned data = source[i];
@@ -56,6 +51,41 @@ void put_plane_row(uint8_t* row, const uint8_t* source, int row_bytes, int shift
         if ((wide_mask & 0xFFu) != 0)
             apply(row[i + 1], wide_data & 0xFFu, wide_mask & 0xFFu, action);
     }
+}
+
+uint64_t load_word(const uint8_t* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Copies a row of bytes. The compiler's copy of a length it does not know is a call or a string
+// instruction; rows of 8 to 16 bytes (a day cell's plane rows are 9) are two overlapping 8-byte
+// moves instead.
+void copy_row(uint8_t* to, const uint8_t* from, std::size_t bytes) {
+    if (bytes >= 8 && bytes <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+        return;
+    }
+    std::memcpy(to, from, bytes);
+}
+
+// True when every byte of plane k's rows in the block's rows is zero. Rows of 8 to 16 bytes (a
+// day cell's 9) are read as two words.
+bool plane_rows_are_zero(const uint8_t* rows, std::size_t k, int height, std::size_t row_bytes) {
+    const std::size_t stride = plane_count * row_bytes;
+    const uint8_t* row = rows + k * row_bytes;
+    const uint8_t* const end = row + static_cast<std::size_t>(height) * stride;
+    if (row_bytes >= 8 && row_bytes <= 16) {
+        for (; row < end; row += stride)
+            if ((load_word(row) | load_word(row + row_bytes - 8)) != 0) return false;
+        return true;
+    }
+    for (; row < end; row += stride)
+        for (std::size_t i = 0; i < row_bytes; ++i)
+            if (row[i] != 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -80,14 +110,30 @@ bool put_image(int16_t x, int16_t y, std::span<const uint8_t> block, image_actio
     const int shift = left % 8;
     const int spare_bits = row_bytes * 8 - width;  // 0-7 unused bits at the end of each row
     const unsigned last_mask = (0xFFu << spare_bits) & 0xFFu;
-    const uint8_t* source = block.data() + header_bytes;
-    for (int r = 0; r < height; ++r) {
-        const auto row_start = static_cast<std::size_t>((top + r) * plane_stride_bytes + left / 8);
-        for (std::size_t k = 0; k < plane_count; ++k) {
-            put_plane_row(screen.planes[k].data() + row_start, source, row_bytes, shift,
-                          last_mask, action);
-            source += row_bytes;
+    const uint8_t* const block_rows = block.data() + header_bytes;
+    // Hands put every plane row of the block with the screen bytes it goes to, in block order.
+    const auto each_plane_row = [&](auto put) {
+        const uint8_t* source = block_rows;
+        for (int r = 0; r < height; ++r) {
+            const auto row_start = static_cast<std::size_t>((top + r) * plane_stride_bytes + left / 8);
+            for (plane_bits& plane : screen.planes) {
+                put(plane.data() + row_start, source);
+                source += row_bytes;
+            }
         }
+    };
+    if (shift == 0 && last_mask == 0xFFu && action == image_action::replace) {
+        // Whole bytes on byte boundaries, replaced: plain copies (every day cell is put so).
+        const auto bytes = static_cast<std::size_t>(row_bytes);
+        each_plane_row([bytes](uint8_t* row, const uint8_t* source) { copy_row(row, source, bytes); });
+        // A clear plane that got only zeros stays clear (plane 3 of a page in colour 7).
+        for (std::size_t k = 0; k < plane_count; ++k)
+            if (screen.plane_clear[k]) screen.plane_clear[k] = plane_rows_are_zero(block_rows, k, height, bytes);
+    } else {
+        screen.plane_clear.fill(false);
+        each_plane_row([&](uint8_t* row, const uint8_t* source) {
+            put_plane_row(row, source, row_bytes, shift, last_mask, action);
+        });
     }
     return true;
 }

@@ -58,7 +58,9 @@ constexpr uint16_t text_segments[3] = {0xA000, 0xA200, 0xA400};
 // The common part of both mode changes: a blank screen in the given palette, the viewport the
 // whole screen and the positions at their start.
 void reset_screen(int16_t mode, bool graphics, const palette_table& palette) {
-    for (plane_bits& plane : screen.planes) plane.fill(0);
+    for (std::size_t k = 0; k < plane_count; ++k)
+        if (!screen.plane_clear[k]) screen.planes[k].fill(0);
+    screen.plane_clear.fill(true);
     screen.palette = palette;
     screen.mode = mode;
     screen.graphics_visible = graphics;
@@ -80,7 +82,8 @@ int16_t clamp_to(int16_t value, int limit) {
 }  // namespace
 
 // The machine starts in its text mode: blank planes and the 8-colour palette.
-emulated_screen screen{{}, text_palette};
+screen_plane_set screen_planes;
+emulated_screen screen{.palette = text_palette};
 
 int16_t set_display_mode(int16_t mode) {
     if (mode == graphics_mode_640x400x16) {

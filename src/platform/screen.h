@@ -34,9 +34,20 @@ struct viewport_rect {
 };
 
 using plane_bits = std::array<uint8_t, plane_size_bytes>;
+using screen_plane_set = std::array<plane_bits, plane_count>;
+
+// The planes of the one screen, kept apart from its other state (whose start values are not
+// zero) so that they are zero-initialised storage: the program file holds no 128 KiB of zeros,
+// and the first write to each of their pages finds a fresh zero page instead of copying one.
+extern screen_plane_set screen_planes;
 
 struct emulated_screen {
-    std::array<plane_bits, plane_count> planes{};
+    // The one set of planes, named as the screen's own (a constant, so code that reaches it
+    // never reloads where it is).
+    static constexpr screen_plane_set& planes = screen_planes;
+    // Which planes are known to hold only zeros: all at start and after a mode change, which then
+    // need not clear them again. Whatever may set a bit in a plane marks it false.
+    std::array<bool, plane_count> plane_clear{true, true, true, true};
     std::array<palette_entry, colour_count> palette{};
     int16_t mode = start_up_text_mode;
     bool graphics_visible = false;

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -55,8 +56,14 @@ int16_t advance(int16_t value, int by) {
 // (x_px, y_px), x a multiple of 8: set bits take the text colour in all four planes, clear bits
 // leave the screen as it is. Bytes off the screen are skipped.
 void draw_pattern(int x_px, int y_px, std::span<const uint8_t> rows, int width_bytes) {
-    const unsigned colour = screen.text_colour;
+    // Per plane, the bits the text colour gives the ink there: all set or all clear.
+    std::array<uint8_t, plane_count> colour_bits{};
+    for (std::size_t k = 0; k < plane_count; ++k)
+        colour_bits[k] = ((screen.text_colour >> k) & 1u) != 0 ? 0xFF : 0x00;
     const int first_byte = x_px / cell_width_px;
+    // Ink in a colour without a plane's bit clears bits there: a clear plane stays clear.
+    for (std::size_t k = 0; k < plane_count; ++k)
+        if (colour_bits[k] != 0) screen.plane_clear[k] = false;
     for (int r = 0; r < cell_height_px; ++r) {
         const int y = y_px + r;
         if (y < 0 || y >= screen_height_px) continue;
@@ -68,8 +75,7 @@ void draw_pattern(int x_px, int y_px, std::span<const uint8_t> rows, int width_b
             const auto at = static_cast<std::size_t>(y * plane_stride_bytes + column_byte);
             for (std::size_t k = 0; k < plane_count; ++k) {
                 uint8_t& target = screen.planes[k][at];
-                target = ((colour >> k) & 1u) != 0 ? static_cast<uint8_t>(target | ink)
-                                                    : static_cast<uint8_t>(target & ~ink);
+                target = static_cast<uint8_t>((target & ~ink) | (ink & colour_bits[k]));
             }
         }
     }

@@ -119,9 +119,48 @@ TEST(NewOptions, UnusableValuesAndUnknownLongOptionsAreErrors) {
     EXPECT_EQ(parse({"--word"}).error.find("did you mean"), std::string::npos) << "nothing near it";
 }
 
-TEST(NewOptions, HelpAndVersionStillWinOverAnError) {
-    EXPECT_TRUE(parse({"--bogus", "-h"}).options.help);
-    EXPECT_TRUE(parse({"--month=x", "-V"}).options.version);
+// Every near miss of an option gets the option suggested: a letter left out, added, changed or two
+// swapped, and any case.
+TEST(NewOptions, TheNearestOptionIsSuggestedForANearMiss) {
+    // clang-format off
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"--scael=2",       "--scale"},    // two letters swapped
+        {"--souht",         "--south"},
+        {"--mnoths=3",      "--months"},
+        {"--verison",       "--version"},
+        {"--OUTPUT=x",      "--output"},   // case folded
+        {"--Browse",        "--browse"},
+        {"--DISPALY=window", "--display"}, // case and a swap
+        {"--ouput",         "--output"},   // a letter left out
+        {"--scalee",        "--scale"},    // one added
+        {"--mont=1993-05",  "--month"},
+        {"--a=21:00",       "--at"},
+        {"--word",          ""},           // nothing near it
+        {"--xyz",           ""},
+        {"--helping",       ""},
+    };
+    // clang-format on
+    for (const auto& [word, nearest] : cases) {
+        EXPECT_EQ(nearest_option(word), nearest) << word;
+        const std::string error = parse({word}).error;
+        EXPECT_TRUE(error.starts_with("unknown option '" + word + "'")) << error;
+        EXPECT_EQ(error.find("did you mean") != std::string::npos, !nearest.empty()) << error;
+    }
+}
+
+// A value may be the next word for every option that takes one, as for --output and --month.
+TEST(NewOptions, AValueMayBeTheNextWord) {
+    const auto result =
+        parse({"--scale", "3", "--months", "4", "--at", "21:00", "--display", "window", "9305"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.scale, 3);
+    EXPECT_EQ(result.options.months, 4);
+    ASSERT_TRUE(result.options.local_evening);
+    EXPECT_EQ(result.options.local_evening->hour, 21);
+    EXPECT_EQ(result.options.display, "window");
+    EXPECT_EQ(remaining(result.options), std::vector<std::string>{"9305"});
+    EXPECT_EQ(parse({"--display", "terminal"}).options.display, "terminal");
+    EXPECT_EQ(parse({"--month", "1993-05", "--output", "may.png"}).options.output_path, "may.png");
 }
 
 TEST(MessageText, ControlBytesAreShownEscaped) {

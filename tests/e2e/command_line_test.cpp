@@ -188,6 +188,57 @@ TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
     }
 }
 
+// A bad option is an error whatever else the command line asks for: the help, the version and
+// the usage text are not printed.
+TEST_F(CommandLine, ABadOptionIsAnErrorEvenWithHelpOrVersion) {
+    // clang-format off
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--bogus", "-V"},             "selk: unknown option '--bogus'\n"},
+        {{"--version", "--bogus"},      "selk: unknown option '--bogus'\n"},
+        {{"--scale=0", "--help"},       "selk: invalid scale '0': use a whole number from 1 to 32\n"},
+        {{"-h", "--month=May"},         "selk: invalid month 'May': use YYYY-MM, for example 1993-05\n"},
+        {{"/?", "--bogus"},             "selk: unknown option '--bogus'\n"},
+        {{"--help", "-o", "x.png", "--browse"},
+                                        "selk: --browse needs a window or a terminal: it cannot be used with --output\n"},
+    };
+    // clang-format on
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, message + try_help);
+    }
+}
+
+// --help's bytes, as the option table makes them, are the ones kept in tests/golden/help.txt.
+TEST_F(CommandLine, TheHelpTextIsTheKeptOne) {
+    const child_result help = run_child(program, {"--help"});
+    ASSERT_EQ(help.exit_status, 0);
+    const auto kept = test::read_file(SELK_HELP_TEXT);
+    EXPECT_EQ(help.out, std::string(kept.begin(), kept.end()));
+}
+
+// The value as the next word: the same page as with "=".
+TEST_F(CommandLine, AValueMayBeTheNextWord) {
+    for (const auto& [spaced, joined] :
+         std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>{
+             {{"--scale", "3"}, {"--scale=3"}},
+             {{"--months", "3"}, {"--months=3"}},
+             {{"--at", "21:00"}, {"--at=21:00"}}}) {
+        SCOPED_TRACE(spaced.front());
+        std::vector<std::string> a = spaced, b = joined;
+        a.insert(a.end(), {"-o", path("a.png"), "9305"});
+        b.insert(b.end(), {"-o", path("b.png"), "9305"});
+        const child_result run = run_child(program, a);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        ASSERT_EQ(run_child(program, b).exit_status, 0);
+        EXPECT_TRUE(test::read_file(path("a.png")) == test::read_file(path("b.png")));
+        fs::remove(path("a.png"));
+        fs::remove(path("b.png"));
+    }
+}
+
 TEST_F(CommandLine, MessagesFromTheDisplayShowControlBytesEscaped) {
     const std::string missing = path("no\x1b[31mdir") + "/page.png";
     const child_result run = run_child(program, {"--output=" + missing, "9305"});

@@ -2,7 +2,8 @@
 # The bash completion of selk: complete -p names the function, the function (driven as bash
 # drives it, with COMP_WORDS, COMP_CWORD, COMP_LINE and COMP_POINT) offers the options and their
 # values and '/?' quoted; then the same typed into a real bash in tmux. The zsh completion is
-# checked for its syntax.
+# checked for its syntax and typed into a real zsh in tmux. Both scripts are made at build time
+# from the option table.
 #
 #   completion.sh DATA-DIRECTORY
 set -u
@@ -60,6 +61,12 @@ offers "selk -o m"              march.png may.png
 offers "selk --output m"        march.png may.png
 offers "selk --month=19"
 offers "selk --at="
+# A value as the next word, as the parser takes it.
+offers "selk --scale "          1 2 3 4
+offers "selk --display t"       terminal
+offers "selk --months 1"        1 10 11 12
+offers "selk --at "
+offers "selk --month "
 
 command -v zsh >/dev/null && { zsh -n "$data/_selk" || fail "the zsh completion does not parse"; pass "zsh completion parses"; }
 
@@ -68,16 +75,19 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed, the typed par
 tmux_() { tmux -L "selk-completion-$$" -f /dev/null "$@"; }
 tmux_ new-session -d -s c -x 120 -y 10 "bash --norc --noprofile" || fail "cannot start tmux"
 tmux_ send-keys -t c ". '$data/selk.bash'; PS1='$ '; clear" Enter
-typed() {
-    local keys=$1 expected=$2 tries=200
-    tmux_ send-keys -t c C-u "$keys" Tab
-    until [ "$(tmux_ capture-pane -p -t c | grep -F '$ ' | tail -n 1)" = "\$ $expected" ]; do
+# typed SESSION PROMPT KEYS EXPECTED: the line after KEYS and Tab in that shell's pane.
+typed_in() {
+    local session=$1 prompt=$2 keys=$3 expected=$4 tries=500
+    tmux_ send-keys -t "$session" C-u "$keys" Tab
+    until [ "$(tmux_ capture-pane -p -t "$session" | grep -F "$prompt" | tail -n 1)" = "$prompt$expected" ]; do
         tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "'$keys' Tab gives '$(tmux_ capture-pane -p -t c | grep -F '$ ' | tail -n 1)'"
+        [ "$tries" -gt 0 ] ||
+            fail "$session: '$keys' Tab gives '$(tmux_ capture-pane -p -t "$session" | grep -F "$prompt" | tail -n 1)'"
         sleep 0.01
     done
-    pass "'$keys' Tab gives '$expected'"
+    pass "$session: '$keys' Tab gives '$expected'"
 }
+typed() { typed_in c '$ ' "$@"; }
 # (tmux shows no trailing blanks.)
 typed "selk --display=w" "selk --display=window"
 typed "selk --b" "selk --browse"
@@ -85,3 +95,21 @@ typed "selk /" "selk '/?'"
 typed "selk --output=may" "selk --output=may.png"
 typed "selk --months=1" "selk --months=1"
 typed "selk --sc" "selk --scale="
+typed "selk --display t" "selk --display terminal"
+
+# The same in zsh, with the completion system loading _selk from the data directory.
+command -v zsh >/dev/null || { echo "SKIP: zsh is not installed, its typed part is left out"; exit 0; }
+tmux_ new-session -d -s z -x 120 -y 10 "zsh -f" || fail "cannot start zsh in tmux"
+tmux_ send-keys -t z "fpath=('$data' \$fpath); autoload -Uz compinit; compinit -u -D; PS1='%% '; clear" Enter
+# The prompt once compinit is done.
+for _ in $(seq 1000); do
+    [ "$(tmux_ capture-pane -p -t z | grep -c '^% $')" -gt 0 ] && break
+    sleep 0.01
+done
+zsh_typed() { typed_in z '% ' "$@"; }
+zsh_typed "selk --sc" "selk --scale="
+zsh_typed "selk --sou" "selk --south"
+zsh_typed "selk --display=w" "selk --display=window"
+zsh_typed "selk --display w" "selk --display window"
+zsh_typed "selk -o may" "selk -o may.png"
+zsh_typed "selk --output=may" "selk --output=may.png"

@@ -29,6 +29,8 @@ if [ -n "$module" ]; then
     [ "$(realpath "$prefix/$(dirname "$module")")" = "$(realpath -m "$named")" ] ||
         fail "the modules are in $prefix/${module%/*}, the man page names $named"
     pass "the man page names the module directory the modules are in: $named"
+    [ -x "$prefix/$(dirname "$module")/selk-show" ] || fail "no display program selk-show beside the modules"
+    pass "the display program is installed beside the modules"
     env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/selk" --display=window 9305 </dev/null >/dev/null 2>"$work/err"
     grep -q 'not installed' "$work/err" && fail "the installed program does not find its modules: $(cat "$work/err")"
     pass "the installed program finds its modules"

@@ -42,33 +42,37 @@ TEST_F(MemoryShortage, EveryLimitEndsWithAStatusAndAMessageNeverAnAbort) {
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit here leaves";
 #else
     const std::string file = path("page.png");
-    // Each command line with the status it ends with when memory is enough.
-    const std::vector<std::pair<std::vector<std::string>, int> > command_lines{
-        {{"-o", file, "9305"}, 0},
-        {{"-o", file, "--months=12", "--month=2026-01"}, 0},
-        {{"--help"}, 0},
-        {{"/?"}, 0},
-        {{"-o", file, "--browse"}, 2},  // refused before any page
+    struct command_line_case {
+        std::vector<std::string> arguments;
+        int status;           // what it ends with when memory is enough
+        bool can_run_short;   // needs memory beyond the program's start-up
     };
-    // Near the lowest limit at which the dynamic loader can map the program and its libraries
-    // (far below it the loader itself crashes).
+    const std::vector<command_line_case> command_lines{
+        {{"-o", file, "9305"}, 0, true},
+        {{"-o", file, "--months=12", "--month=2026-01"}, 0, true},
+        {{"--help"}, 0, false},
+        {{"/?"}, 0, false},
+        {{"-o", file, "--browse"}, 2, false},  // refused before any page
+    };
+    // From the lowest limit at which the program starts: below it the kernel cannot map the
+    // program (execve fails after the old program is gone, SIGSEGV), the dynamic loader cannot
+    // map a library (status 127), or the C library's own start-up cannot have its first memory
+    // (a static glibc then ends with status 127 or SIGSEGV before main). Above it the
+    // texts need nothing more; a page does.
     int start_kib = 1024;
-    for (;;) {
-        const int status = run_with_limit(start_kib, {"--version"}).exit_status;
-        if ((status != 127 && status < 128) || start_kib > 256 * 1024) break;
-        start_kib += 256;
+    for (; start_kib <= 256 * 1024; start_kib += limit_step_kib) {
+        const child_result run = run_with_limit(start_kib, {"--version"});
+        if (run.exit_status == 0 && run.out.starts_with("selk ")) break;
     }
-    start_kib = std::max(1024, start_kib - 512);
-    for (const auto& [arguments, status] : command_lines) {
-        SCOPED_TRACE(arguments.back());
+    for (const command_line_case& c : command_lines) {
+        SCOPED_TRACE(c.arguments.back());
         int shortages = 0, successes = 0;
         for (int i = 0; i < limits_tried && successes < 8; ++i) {
             const int limit = start_kib + i * limit_step_kib;
-            const child_result run = run_with_limit(limit, arguments);
-            if (run.exit_status == 127) continue;  // the dynamic loader could not start the program
+            const child_result run = run_with_limit(limit, c.arguments);
             SCOPED_TRACE("ulimit -v " + std::to_string(limit));
             ASSERT_LT(run.exit_status, 128) << run.err;
-            if (run.exit_status == status) {
+            if (run.exit_status == c.status) {
                 ++successes;
             } else {
                 EXPECT_EQ(run.exit_status, 1) << run.err;
@@ -77,7 +81,9 @@ TEST_F(MemoryShortage, EveryLimitEndsWithAStatusAndAMessageNeverAnAbort) {
             }
         }
         EXPECT_GT(successes, 0) << "no limit tried was enough";
-        EXPECT_GT(shortages, 0) << "no limit tried was short";
+        if (c.can_run_short) {
+            EXPECT_GT(shortages, 0) << "no limit tried was short";
+        }
     }
 #endif
 }

@@ -35,6 +35,7 @@ using test::child_result;
 using test::run_child;
 
 const std::string program = SELK_PROGRAM;
+const std::string dynamic_program = SELK_DYNAMIC_PROGRAM;
 const std::string refusing_library = SELK_REFUSE_LIBRARY;
 const std::string as_nobody = "/usr/bin/setpriv";
 const std::vector<std::string> nobody{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
@@ -360,7 +361,10 @@ TEST_F(OutputFaults, OutOfMemoryIsACleanFailure) {
     write_text(path("page.png"), old_content);
     const std::vector<std::string> environment{"LD_PRELOAD=" + refusing_library, "SELK_REFUSE_FROM=65536",
                                                "PATH=/usr/bin:/bin"};
-    const child_result run = run_child(program, {"--output=" + path("page.png"), "9305"}, environment);
+    // The statically linked selk takes no LD_PRELOAD: the display program is the same program
+    // linked dynamically.
+    const child_result run =
+        run_child(dynamic_program, {"--output=" + path("page.png"), "9305"}, environment);
     EXPECT_NE(run.exit_status, 0);
     EXPECT_LT(run.exit_status, 128) << "not ended by a signal (an abort)";
     EXPECT_NE(run.err.find("selk: out of memory"), std::string::npos) << run.err;

@@ -1,9 +1,5 @@
 // The whole command line: the input's bytes split at NUL into argument texts (the first one is
 // the program path), through the option parser, the choice of the month and the year window.
-#include "driver/display_table.h"
-#include "driver/month_selection.h"
-#include "driver/options.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/display_table.h"
+#include "driver/month_selection.h"
+#include "driver/option_table.h"
+#include "driver/options.h"
+
 namespace {
 
+// Whether the word is one of the options in a form the parser takes: "--name", "--name=value".
 bool starts_with_option(std::string_view argument) {
-    return argument == "--help" || argument == "--version" || argument.starts_with("--output=") ||
-           argument.starts_with("--display=") || argument.starts_with("--scale=");
+    for (const selk::option_row& row : selk::option_table)
+        if (argument == row.name || (argument.starts_with(row.name) && argument.size() > row.name.size() &&
+                                     argument[row.name.size()] == '='))
+            return true;
+    return false;
 }
 
 void check(bool condition) {
@@ -55,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!options.arguments.empty() && options.arguments.front() == "selk");
     const bool options_ended = std::find(texts.begin() + 1, texts.end(), "--") != texts.end();
     if (!options_ended)
-        for (size_t i = 1; i < options.arguments.size(); ++i) check(!starts_with_option(options.arguments[i]));
+        for (size_t i = 1; i < options.arguments.size(); ++i)
+            check(!starts_with_option(options.arguments[i]));
     check(options.arguments.size() <= texts.size());
 
     selk::choose_month(options.arguments);

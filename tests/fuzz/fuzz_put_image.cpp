@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> block = input.rest();
 
     for (std::size_t k = 0; k < selk::plane_count; ++k) selk::screen.planes[k].fill(fill[k]);
+    selk::screen.plane_clear.fill(false);
     selk::set_viewport(x1, y1, x2, y2);
     const selk::viewport_rect view = selk::screen.viewport;
     const auto before = selk::screen.planes;

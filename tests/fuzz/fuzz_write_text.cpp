@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto text = input.rest();
 
     for (auto& plane : selk::screen.planes) plane.fill(background);
+    selk::screen.plane_clear.fill(false);
     selk::set_viewport(x1, y1, x2, y2);
     selk::screen.text_row = row;
     selk::screen.text_column = column;

@@ -19,6 +19,7 @@ using colour_map = std::array<uint8_t, screen_width_px * screen_height_px>;
 // Paints every pixel with colour_at(x, y) (0-15).
 inline void paint_screen(const std::function<uint8_t(int x, int y)>& colour_at) {
     for (plane_bits& plane : screen.planes) plane.fill(0);
+    screen.plane_clear.fill(false);
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) {
             const unsigned colour = colour_at(x, y);

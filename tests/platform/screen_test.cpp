@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/image.h"
+#include "platform/text.h"
 #include "screen_fixture.h"
 
 namespace selk {
@@ -72,6 +76,48 @@ TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
         EXPECT_EQ(screen.text_row, 1);
         EXPECT_EQ(screen.text_column, 1);
         EXPECT_EQ(screen.text_colour, 7);
+    }
+}
+
+// A mode change clears only the planes that may hold bits: whatever was drawn since the last
+// one, in any plane and by any route, is gone after it.
+TEST(SetDisplayMode, ClearsWhateverWasDrawnSinceTheLastChange) {
+    // A 16 x 2 block whose only set bits are in one plane.
+    const auto block_in_plane = [](std::size_t plane) {
+        std::vector<uint8_t> block(image_block_size(16, 2), 0);
+        block[0] = 16;
+        block[2] = 2;
+        for (std::size_t row = 0; row < 2; ++row) block[4 + row * 8 + plane * 2] = 0xA5;
+        return block;
+    };
+    const auto text_in_colour = [](uint8_t colour) {
+        screen.text_colour = colour;
+        set_text_position(2, 3);
+        write_text("A");
+    };
+    struct drawing {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const drawing drawings[] = {
+        {"a plain copy into plane 3", [&] { put_image(8, 8, block_in_plane(3), image_action::replace); }},
+        {"a plain copy into plane 0", [&] { put_image(8, 8, block_in_plane(0), image_action::replace); }},
+        {"xor at x = 3 into plane 3", [&] { put_image(3, 8, block_in_plane(3), image_action::xor_pixels); }},
+        {"or into plane 2", [&] { put_image(16, 8, block_in_plane(2), image_action::or_pixels); }},
+        {"text in colour 8 (plane 3 alone)", [&] { text_in_colour(8); }},
+        {"text in colour 15", [&] { text_in_colour(15); }},
+    };
+    for (const int16_t mode : {int16_t{101}, int16_t{-1}}) {
+        for (const drawing& d : drawings) {
+            SCOPED_TRACE(::testing::Message() << d.what << ", then mode " << mode);
+            ::testing::internal::CaptureStdout();
+            set_display_mode(101);
+            d.draw();
+            EXPECT_FALSE(planes_clear()) << "nothing was drawn";
+            set_display_mode(mode);
+            ::testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(planes_clear());
+        }
     }
 }
 

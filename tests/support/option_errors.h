@@ -29,11 +29,14 @@ inline const std::vector<option_error_case>& option_error_cases() {
         {{"--scale=99999999999999", "--output=page.png"}, "invalid scale '99999999999999'"},  // > 32 bits
         {{"--scale=99999999999999999999", "--output=page.png"}, "invalid scale '99999999999999999999'"},
         {{"--scale"}, "--scale needs a value"},
-        {{"--scale", "--output=page.png"}, "--scale needs a value"},  // takes no separate value
+        {{"--scale", "--south"}, "invalid scale '--south'"},  // the next word is its value
         {{"--display=other", "9305"}, "unknown display 'other'"},
         {{"--display=", "9305"}, "unknown display ''"},
         {{"--display"}, "--display needs a value"},
-        {{"--display", "9305"}, "--display needs a value"},
+        {{"--display", "9305"}, "unknown display '9305'"},
+        {{"--months", "--south"}, "invalid number of months '--south'"},
+        {{"--at", "21"}, "invalid time '21'"},
+        {{"9305", "--at"}, "--at needs a value"},
         {{"--output=page.png", "--display=window"}, "cannot be used together"},
         {{"--output=page.png", "--display=terminal"}, "cannot be used together"},
     };

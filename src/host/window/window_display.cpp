@@ -66,7 +66,12 @@ pixel_size size_of(const selk_frame& frame) { return {frame.width_px, frame.heig
 // Writes printf-style text into the caller's error buffer (NUL-ended, cut to fit).
 template <typename... Args>
 void set_error(char* error, size_t error_size, const char* format, Args... args) {
-    if (error != nullptr && error_size > 0) {
+    if (error == nullptr || error_size == 0) {
+        return;
+    }
+    if constexpr (sizeof...(args) == 0) {
+        std::snprintf(error, error_size, "%s", format);  // no format without arguments (-Wformat-security)
+    } else {
         std::snprintf(error, error_size, format, args...);
     }
 }

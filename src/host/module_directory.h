@@ -1,0 +1,27 @@
+// Where the display modules and the display program are, beside the running program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace selk {
+
+// The program that shows pages in a window or the terminal: dynamically linked, it opens the
+// display modules, which a statically linked selk cannot do itself. It lives among the modules.
+inline constexpr const char* display_program_name = "selk-show";
+
+// The directory of the running program, without a trailing slash, from /proc/self/exe; nullopt
+// when that cannot be read.
+std::optional<std::string> program_directory();
+
+// True when a back-end name is made only of lower-case letters (so it cannot name a path).
+bool is_plain_display_name(std::string_view name);
+
+// True when path names an existing regular file.
+bool is_regular_file(const std::string& path);
+
+// "selk-NAME.so".
+std::string module_file_name(std::string_view name);
+
+}  // namespace selk
