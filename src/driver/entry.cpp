@@ -9,6 +9,7 @@
 
 #include "driver/display_choice.h"
 #include "driver/help_text.h"
+#include "driver/icalendar.h"
 #include "driver/local_zone.h"
 #include "driver/memory_shortage.h"
 #include "driver/message_text.h"
@@ -16,7 +17,9 @@
 #include "driver/options.h"
 #include "driver/page_run.h"
 #include "driver/page_titles.h"
+#include "driver/phase_list.h"
 #include "driver/standard_streams.h"
+#include "host/whole_output.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "version.h"
@@ -112,6 +115,40 @@ private:
     bool console_held_ = false;
 };
 
+// --phases and --ics: the instants of the phases in the named months; no page, no display.
+int run_phases(const command_line& options) {
+    const calendar_month_name first = first_month(options);
+    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    if (!months) {
+        print_error("no phases for " + month_text(real_month(first.year, first.month)) +
+                    (options.months > 1
+                         ? " and the " + std::to_string(options.months - 1) + " months after it"
+                         : "") +
+                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
+                    std::to_string(last_phase_year));
+        return exit_usage_or_display_error;
+    }
+    const local_zone zone = find_local_zone();
+    if (zone.unknown)
+        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    const std::vector<local_phase> phases = phases_in_months(*months);
+    if (options.ics_path) {
+        if (*options.ics_path == "-" && standard_output_was_closed()) {
+            print_error("cannot write '-': standard output is closed");
+            return exit_usage_or_display_error;
+        }
+        const whole_output_result written =
+            write_whole_output(*options.ics_path, calendar_content, icalendar_of_phases(phases, zone.name));
+        if (written.signal_number != 0) end_by_signal(written.signal_number);
+        if (!written.written) {
+            print_error(written.error);
+            return exit_usage_or_display_error;
+        }
+    }
+    if (options.phases) return print_answer("phases", phase_lines(phases));
+    return exit_shown;
+}
+
 int run(int argc, const char* const* argv) {
     const command_line_result parsed = parse_command_line(argc, argv);
     const command_line& options = parsed.options;
@@ -123,6 +160,7 @@ int run(int argc, const char* const* argv) {
 
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text();
+    if (options.phases || options.ics_path) return run_phases(options);
 
     const bool png_to_standard_output = options.output_path && *options.output_path == "-";
     if (png_to_standard_output && standard_output_was_closed()) {

@@ -10,7 +10,9 @@
 
 namespace selk {
 
-enum class option_id : uint8_t { month, output, display, scale, browse, months, south, at, help, version };
+enum class option_id : uint8_t {
+    month, output, display, scale, browse, months, south, at, phases, ics, help, version
+};
 
 // What the shells offer for an option's value.
 enum class value_hint : uint8_t {
@@ -62,6 +64,14 @@ inline constexpr std::array option_table{
     option_row{option_id::at, "--at", '\0', "HH:MM",
         "the Moon at that hour of the local time (TZ)",
         "the Moon at that hour of the local time", "time (HH:MM)", value_hint::none, "", false},
+    option_row{option_id::phases, "--phases", '\0', "",
+        "instead of the page, list the times of the new Moons,\nquarters and full Moons of the months in the local\n"
+        "time (TZ), to the minute",
+        "list the times of the Moon's phases instead of drawing the page", "", value_hint::none, "", false},
+    option_row{option_id::ics, "--ics", '\0', "FILE",
+        "write them to FILE as an iCalendar file (- for standard\noutput)",
+        "write the times of the phases to FILE as iCalendar (- for standard output)", "iCalendar file",
+        value_hint::file, "", false},
     option_row{option_id::help, "--help", 'h', "",
         "print this help",
         "print the help", "", value_hint::none, "", true},

@@ -65,11 +65,32 @@ public:
             fail("--output and --display cannot be used together");
         if (options().output_path && options().browse)
             fail("--browse needs a window or a terminal: it cannot be used with --output");
+        refuse_page_options_with_phases();
         return std::move(result_);
     }
 
 private:
     command_line& options() { return result_.options; }
+
+    // --phases and --ics list instants instead of drawing the page.
+    void refuse_page_options_with_phases() {
+        const command_line& o = options();
+        if (!o.phases && !o.ics_path) return;
+        const std::string name = o.phases ? "--phases" : "--ics";
+        const auto refuse = [&](bool given, const char* other) {
+            if (given)
+                fail(name + " lists the Moon's phases instead of drawing the page: it cannot be used with " +
+                     other);
+        };
+        refuse(o.output_path.has_value(), "--output");
+        refuse(!o.display.empty(), "--display");
+        refuse(o.browse, "--browse");
+        refuse(o.scale != 0, "--scale");
+        refuse(o.southern_sky, "--south");
+        refuse(o.local_evening.has_value(), "--at (the phases are instants, shown in the local time of TZ)");
+        if (o.phases && o.ics_path && *o.ics_path == "-")
+            fail("--phases and --ics=- cannot both write to standard output: give --ics a file name");
+    }
 
     std::string_view at(int i) const { return argv_[i] != nullptr ? argv_[i] : ""; }
 
@@ -167,6 +188,13 @@ private:
                     options().local_evening = *time;
                 else
                     fail("invalid time " + quoted(*value) + ": use HH:MM, for example 20:00");
+                break;
+            case option_id::phases:
+                options().phases = true;
+                break;
+            case option_id::ics:
+                options().ics_path = std::string(*value);
+                if (value->empty()) fail("option --ics needs a file name, not an empty one");
                 break;
             case option_id::help:
                 options().help = true;

@@ -32,6 +32,8 @@ struct command_line {
     int months = 1;                    // --months=N: N pages on one picture, 1-12
     bool southern_sky = false;         // --south
     std::optional<clock_time> local_evening;  // --at=HH:MM
+    bool phases = false;                      // --phases: the phases' instants as text, no page
+    std::optional<std::string> ics_path;      // --ics=FILE, --ics FILE: the same as iCalendar
     // The program path and every argument that is not one of the options above, in order.
     std::vector<std::string_view> arguments;
 };
@@ -45,10 +47,10 @@ struct command_line_result {
 // that takes a value has it after "=" or as the next word ("--scale=3", "--scale 3"; "-o FILE",
 // "-oFILE"). An unusable option value (an empty --output, a --scale that is not 1-32, an unknown
 // --display, a malformed --month or --at), a missing value, an unknown word beginning with "--"
-// (the nearest option suggested) and options that exclude each other are errors; the first one
-// found is reported. An option given twice keeps the last value. A lone "--" ends the options:
-// every word after it is an argument. Single-dash words other than -o, -h and -V stay in the
-// arguments.
+// (the nearest option suggested) and options that exclude each other are errors (--phases and
+// --ics draw nothing and take none of the page's options); the first one found is reported. An
+// option given twice keeps the last value. A lone "--" ends the options: every word after it is
+// an argument. Single-dash words other than -o, -h and -V stay in the arguments.
 command_line_result parse_command_line(int argc, const char* const* argv);
 
 // "YYYY-MM", four digits 0001-9999 and two 01-12, or nothing.

@@ -17,7 +17,8 @@ constexpr size_t max_name_bytes = 255;  // NAME_MAX of the common file systems
 
 std::string cannot_write(const output_plan& plan, int error_number) {
     if (plan.kind == output_kind::standard_output)
-        return std::string("cannot write the PNG to standard output: ") + std::strerror(error_number);
+        return std::string("cannot write the ") + plan.content.name +
+               " to standard output: " + std::strerror(error_number);
     return "cannot write " + quoted_file_name(plan.path) + ": " + std::strerror(error_number);
 }
 
@@ -77,12 +78,12 @@ bool plan_descriptor(const output_plan& plan, int number, std::string& error) {
         error = cannot_write(plan, EBADF);
         return false;
     }
-    if (isatty(number)) {
+    if (!plan.content.text && isatty(number)) {
         error = plan.kind == output_kind::standard_output
-                    ? std::string(
-                          "will not write the PNG to standard output: it is a terminal (redirect it "
-                          "to a file or a pipe)")
-                    : "will not write the PNG to " + quoted_file_name(plan.path) + ": it is a terminal";
+                    ? std::string("will not write the ") + plan.content.name +
+                          " to standard output: it is a terminal (redirect it to a file or a pipe)"
+                    : std::string("will not write the ") + plan.content.name + " to " +
+                          quoted_file_name(plan.path) + ": it is a terminal";
         return false;
     }
     return true;
@@ -162,9 +163,11 @@ std::string quoted_file_name(std::string_view name) {
     return shown;
 }
 
-bool plan_output(const std::string& path, output_plan& plan, std::string& error) {
+bool plan_output(const std::string& path, output_plan& plan, std::string& error,
+                 const output_content& content) {
     plan = output_plan{};
     plan.path = path;
+    plan.content = content;
     if (path.empty()) {
         error = "no output file named";
         return false;
@@ -266,9 +269,10 @@ bool begin_output(const output_plan& plan, output_file& file, std::string& error
             }
             file.fd = fd;
             file.owns_fd = true;
-            if (isatty(fd)) {
+            if (!plan.content.text && isatty(fd)) {
                 abandon_output(file);
-                error = "will not write the PNG to " + quoted_file_name(plan.path) + ": it is a terminal";
+                error = std::string("will not write the ") + plan.content.name + " to " +
+                        quoted_file_name(plan.path) + ": it is a terminal";
                 return false;
             }
             return true;
@@ -341,7 +345,8 @@ bool finish_output(const output_plan& plan, output_file& file, std::string& erro
         const int error_number = errno;
         if (error_number == EBUSY)
             return fail("cannot replace " + quoted_file_name(plan.path) + ": " + std::strerror(error_number) +
-                        " (a file mounted on its own place cannot be replaced; write the page elsewhere)");
+                        " (a file mounted on its own place cannot be replaced; write the " +
+                        (plan.content.text ? "file" : "page") + " elsewhere)");
         return fail(cannot_write(plan, error_number));
     }
     file.temporary.clear();

@@ -16,8 +16,8 @@
 //                           it); a new one gets 0666 less the umask
 //
 // An existing file the program may not write is refused as `>` refuses it (permission bits, a
-// read-only file system, an immutable file). No PNG is written to a terminal. Every message
-// names the file as it was given, its control bytes escaped.
+// read-only file system, an immutable file). No PNG is written to a terminal; text may be. Every
+// message names the file as it was given, its control bytes escaped.
 #pragma once
 
 #include <sys/types.h>
@@ -37,8 +37,19 @@ enum class output_kind {
     replace,          // a regular file, new or existing
 };
 
+// What is written: its name in messages ("the PNG"), and whether it is text, which a terminal
+// may be given.
+struct output_content {
+    const char* name;
+    bool text;
+};
+
+inline constexpr output_content png_content{"PNG", false};
+inline constexpr output_content calendar_content{"calendar", true};
+
 struct output_plan {
     std::string path;  // as given
+    output_content content = png_content;
     output_kind kind = output_kind::replace;
     int descriptor = -1;  // standard_output and descriptor
     std::string target;   // replace: the file to replace or create (through links)
@@ -50,8 +61,9 @@ struct output_plan {
 
 // Works out where path leads and whether the program may write there. False with a message
 // when it may not (no such directory, a directory, a loop of links, no permission, a closed
-// descriptor, a terminal).
-bool plan_output(const std::string& path, output_plan& plan, std::string& error);
+// descriptor, a terminal for what is not text).
+bool plan_output(const std::string& path, output_plan& plan, std::string& error,
+                 const output_content& content = png_content);
 
 // An output being written. interrupted, when set, is looked at whenever a wait (opening a pipe,
 // writing to it) is cut short by a signal: non-zero ends the wait with a failure. An output

@@ -1,33 +1,24 @@
 #include "host/png_display.h"
 
-#include <array>
-#include <csignal>
 #include <new>
 #include <string>
 
 #include "host/frame_pixels.h"
 #include "host/output_file.h"
+#include "host/output_signals.h"
 #include "host/png_encoder.h"
-#include "host/signal_handlers.h"
 
 namespace selk {
 namespace {
 
-constexpr std::array<int, 5> caught_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 constexpr const char* out_of_memory = "out of memory";
 
-volatile std::sig_atomic_t pending_signal = 0;
-
-// Notes the first signal; the writing looks at it between pieces and after every wait.
-void on_signal(int number) {
-    if (pending_signal == 0) pending_signal = number;
-}
+int pending_signal() { return output_signals::pending(); }
 
 struct png_handle {
     output_plan plan;
     int scale = 1;
-    held_signals<caught_signals.size()> signals{caught_signals};
-    struct sigaction file_size_action {};  // SIGXFSZ as it was before open
+    output_signals signals;
 };
 
 // The sink that writes each piece of the PNG to the output, unless a signal came.
@@ -39,32 +30,32 @@ struct writing {
 
 bool write_piece(void* context, const uint8_t* bytes, size_t size) {
     auto& to = *static_cast<writing*>(context);
-    if (pending_signal != 0) return false;
+    if (pending_signal() != 0) return false;
     return write_output(*to.plan, *to.file, bytes, size, *to.reason);
 }
 
 // Writes the frame; 0, -1 with the reason, or the number of a signal that came meanwhile. The
 // temporary file never outlives a failure or a signal.
 int write_frame(const png_handle& handle, const selk_frame& frame, const char* title, std::string& reason) {
-    if (pending_signal != 0) return pending_signal;
+    if (pending_signal() != 0) return pending_signal();
     if (const char* problem = frame_problem(frame)) {
         reason = problem;
         return -1;
     }
     output_file file;
-    file.interrupted = &pending_signal;
-    if (!begin_output(handle.plan, file, reason)) return pending_signal != 0 ? pending_signal : -1;
+    file.interrupted = output_signals::pending_flag();
+    if (!begin_output(handle.plan, file, reason)) return pending_signal() != 0 ? pending_signal() : -1;
     writing to{&handle.plan, &file, &reason};
     const png_settings settings{handle.scale, title != nullptr ? title : ""};
     const png_result result = write_png(frame, settings, png_sink{&to, write_piece});
-    if (result.status != png_status::written || pending_signal != 0) {
+    if (result.status != png_status::written || pending_signal() != 0) {
         abandon_output(file);
-        if (pending_signal != 0) return pending_signal;
+        if (pending_signal() != 0) return pending_signal();
         if (result.reason != nullptr) reason = result.reason;
         return -1;
     }
-    if (!finish_output(handle.plan, file, reason)) return pending_signal != 0 ? pending_signal : -1;
-    return pending_signal != 0 ? pending_signal : 0;
+    if (!finish_output(handle.plan, file, reason)) return pending_signal() != 0 ? pending_signal() : -1;
+    return pending_signal() != 0 ? pending_signal() : 0;
 }
 
 void* png_open(const selk_display_request* request, char* error, size_t error_size) {
@@ -91,12 +82,7 @@ void* png_open(const selk_display_request* request, char* error, size_t error_si
         return nullptr;
     }
     handle->scale = request->scale == 0 ? 1 : request->scale;
-    pending_signal = 0;
-    hold_signals(handle->signals, on_signal, 0);  // no SA_RESTART: a signal ends a wait on a pipe
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &handle->file_size_action);
+    handle->signals.hold();
     return handle;
 }
 
@@ -119,15 +105,14 @@ int png_present(void* opaque, const selk_frame* frame, const char* title, char* 
 
 // The page is in the file: nothing to wait for, unless a signal came after it was written.
 selk_wait png_wait_for_key(void*, char*, size_t) {
-    if (pending_signal != 0) return {SELK_WAIT_SIGNAL, 0, pending_signal};
+    if (pending_signal() != 0) return {SELK_WAIT_SIGNAL, 0, pending_signal()};
     return {SELK_WAIT_KEY, SELK_KEY_OTHER, 0};
 }
 
 void png_close(void* opaque) {
     auto* handle = static_cast<png_handle*>(opaque);
     if (handle == nullptr) return;
-    release_signals(handle->signals);
-    sigaction(SIGXFSZ, &handle->file_size_action, nullptr);
+    handle->signals.release();
     delete handle;
 }
 

@@ -50,13 +50,16 @@ offers() {
 offers "selk --mon"             --month= --months=
 offers "selk --b"               --browse
 offers "selk -"                 --output= -o --display= --scale= --month= --browse --months= --south --at= \
-                                --help -h --version -V
+                                --phases --ics= --help -h --version -V
 offers "selk /"                 "'/?'"
 offers "selk 9305 --so"         --south
 offers "selk --display=w"       window
 offers "selk --display="        window terminal
 offers "selk --months=1"        1 10 11 12
 offers "selk --output=ma"       march.png may.png
+offers "selk --ph"              --phases
+offers "selk --ics=ma"          march.png may.png
+offers "selk --ics m"           march.png may.png
 offers "selk -o m"              march.png may.png
 offers "selk --output m"        march.png may.png
 offers "selk --month=19"

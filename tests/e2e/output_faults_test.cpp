@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,39 @@ const std::string& page_png() {
     return page;
 }
 
+// The phases of 2024 (in the test's own zone) as the program writes them to a plain new file, checked once to
+// be a whole iCalendar file.
+const std::string& calendar_ics() {
+    static const std::string calendar = [] {
+        const fs::path file =
+            fs::temp_directory_path() / ("selk-output-faults-" + std::to_string(getpid()) + ".ics");
+        const child_result run =
+            run_child(program, {"--ics=" + file.string(), "--months=12", "--month=2024-01"});
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::string bytes = read_text(file);
+        fs::remove(file);
+        EXPECT_TRUE(bytes.starts_with("BEGIN:VCALENDAR\r\n")) << bytes;
+        EXPECT_TRUE(bytes.ends_with("END:VCALENDAR\r\n")) << bytes;
+        EXPECT_GT(bytes.size(), 4096u) << "larger than the file size limit below";
+        return bytes;
+    }();
+    return calendar;
+}
+
+// The two files the program writes by the same road: the page as a PNG, and the phases of a year
+// as an iCalendar file. The cases that hold for both are run for both.
+struct output_format {
+    std::string name;
+    std::string option;             // "--output=", "--ics="
+    std::vector<std::string> rest;  // the rest of the command line
+};
+
+// For gtest's messages: the format's name, not its bytes.
+void PrintTo(const output_format& format, std::ostream* os) { *os << format.name; }
+
+const output_format png_format{"png", "--output=", {"9305"}};
+const output_format ics_format{"ics", "--ics=", {"--months=12", "--month=2024-01"}};
+
 bool have(const std::string& tool) { return access(tool.c_str(), X_OK) == 0; }
 
 std::vector<std::string> names_in(const std::string& directory) {
@@ -128,9 +162,37 @@ protected:
     }
 };
 
+class OutputFaultsInEachFormat : public OutputFaults, public ::testing::WithParamInterface<output_format> {
+protected:
+    // The command line that writes the format to file.
+    std::vector<std::string> writing(const std::string& file) const {
+        std::vector<std::string> arguments{GetParam().option + file};
+        arguments.insert(arguments.end(), GetParam().rest.begin(), GetParam().rest.end());
+        return arguments;
+    }
+    // The same as a shell's words after the program, the file a shell word such as "$1".
+    std::string writing_in_shell(const std::string& file_word) const {
+        std::string words = GetParam().option + file_word;
+        for (const std::string& word : GetParam().rest) words += " " + word;
+        return words;
+    }
+    const std::string& expected() const { return GetParam().name == "png" ? page_png() : calendar_ics(); }
+    // The file among what a descriptor received from `from` on: the PNG between the console's own
+    // bytes; the calendar, which has none around it, as it is.
+    std::string inside(const std::string& bytes, size_t from = 0) const {
+        return GetParam().name == "png" ? png_inside(bytes, from)
+                                        : bytes.substr(std::min(from, bytes.size()));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, OutputFaultsInEachFormat, ::testing::Values(png_format, ics_format),
+                         [](const ::testing::TestParamInfo<output_format>& format) {
+                             return format.param.name;
+                         });
+
 // 1: a file the user may not write is refused as `>` refuses it. Root may write any file, with
 // `>` as with the program: there the file is replaced, its mode kept.
-TEST_F(OutputFaults, AReadOnlyFileIsRefusedAsTheShellRefusesIt) {
+TEST_P(OutputFaultsInEachFormat, AReadOnlyFileIsRefusedAsTheShellRefusesIt) {
     if (!have(as_nobody)) GTEST_SKIP() << "setpriv is missing";
     fs::permissions(directory, fs::perms::all);
     const std::string notes = path("notes.txt");
@@ -140,23 +202,23 @@ TEST_F(OutputFaults, AReadOnlyFileIsRefusedAsTheShellRefusesIt) {
     std::vector<std::string> shell_as_nobody = nobody;
     shell_as_nobody.insert(shell_as_nobody.end(), {"/bin/sh", "-c", "echo new > \"$0\"", notes});
     EXPECT_NE(run_child(as_nobody, shell_as_nobody).exit_status, 0) << "the shell refuses too";
-    const child_result refused = program_as_nobody({"--output=" + notes, "9305"});
+    const child_result refused = program_as_nobody(writing(notes));
     EXPECT_EQ(refused.exit_status, 2);
     EXPECT_NE(refused.err.find("selk: cannot write '" + notes + "': Permission denied"), std::string::npos)
         << refused.err;
     EXPECT_EQ(read_text(notes), old_content);
     EXPECT_EQ(files(), std::vector<std::string>{"notes.txt"});
 
-    const child_result as_root = run_child(program, {"--output=" + notes, "9305"});
+    const child_result as_root = run_child(program, writing(notes));
     EXPECT_EQ(as_root.exit_status, 0) << as_root.err;
-    EXPECT_EQ(read_text(notes), page_png());
+    EXPECT_EQ(read_text(notes), expected());
     EXPECT_EQ(fs::status(notes).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 // 2: a name that stands for an open descriptor is written into as the shell opened it (after what
 // is there for >>), never replaced.
-TEST_F(OutputFaults, ADescriptorsNameIsWrittenIntoNotReplaced) {
+TEST_P(OutputFaultsInEachFormat, ADescriptorsNameIsWrittenIntoNotReplaced) {
     const std::string log = path("log.txt");
     fs::create_symlink("/dev/stdout", path("to-stdout"));
     struct descriptor_case {
@@ -172,8 +234,8 @@ TEST_F(OutputFaults, ADescriptorsNameIsWrittenIntoNotReplaced) {
         write_text(log, old_content);
         struct stat before {};
         ASSERT_EQ(stat(log.c_str(), &before), 0);
-        const child_result run =
-            shell("exec \"$0\" --output=\"$1\" 9305 " + c.redirection + "\"$2\"", {c.name, log});
+        const child_result run = shell(
+            "exec \"$0\" " + writing_in_shell("\"$1\"") + " " + c.redirection + "\"$2\"", {c.name, log});
         EXPECT_EQ(run.exit_status, 0) << run.err;
         struct stat after {};
         ASSERT_EQ(stat(log.c_str(), &after), 0);
@@ -183,20 +245,20 @@ TEST_F(OutputFaults, ADescriptorsNameIsWrittenIntoNotReplaced) {
         if (appended) {
             EXPECT_TRUE(content.starts_with(old_content)) << "what was there stays";
         }
-        EXPECT_EQ(png_inside(content, appended ? std::string(old_content).size() : 0), page_png());
+        EXPECT_EQ(inside(content, appended ? std::string(old_content).size() : 0), expected());
         EXPECT_TRUE(files_besides({"log.txt", "to-stdout"}).empty());
     }
 }
 
 // 2, and "-": standard output is written into; a closed descriptor is an error.
-TEST_F(OutputFaults, StandardOutputAndClosedDescriptors) {
-    const child_result to_stdout = run_child(program, {"--output=-", "9305"});
+TEST_P(OutputFaultsInEachFormat, StandardOutputAndClosedDescriptors) {
+    const child_result to_stdout = run_child(program, writing("-"));
     EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
-    EXPECT_EQ(png_inside(to_stdout.out), page_png());
+    EXPECT_EQ(inside(to_stdout.out), expected());
     EXPECT_TRUE(files().empty());
 
     for (const std::string name : {"/dev/fd/7", "/proc/self/fd/7"}) {
-        const child_result closed = shell("exec \"$0\" --output=\"$1\" 9305 7>&-", {name});
+        const child_result closed = shell("exec \"$0\" " + writing_in_shell("\"$1\"") + " 7>&-", {name});
         EXPECT_EQ(closed.exit_status, 2);
         EXPECT_NE(closed.err.find("cannot write '" + name + "': Bad file descriptor"), std::string::npos)
             << closed.err;
@@ -221,18 +283,66 @@ TEST_F(OutputFaults, ATerminalIsRefused) {
     close(master);
 }
 
+// The calendar is text: a terminal is given it, as to `cat`.
+TEST_F(OutputFaults, TheCalendarIsWrittenToATerminal) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    for (const std::string& output : std::vector<std::string>{"-", terminal}) {
+        SCOPED_TRACE(output);
+        // One month: the calendar fits the terminal's buffer, which nobody reads meanwhile.
+        const child_result run =
+            shell("exec timeout 20 \"$0\" --ics=\"$1\" --month=2024-01 > \"$2\"", {output, terminal});
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::string seen;
+        char buffer[4096];
+        for (pollfd ready{master, POLLIN, 0}; poll(&ready, 1, 100) > 0;) {
+            const ssize_t size = read(master, buffer, sizeof buffer);
+            if (size <= 0) break;
+            seen.append(buffer, static_cast<size_t>(size));
+        }
+        EXPECT_NE(seen.find("BEGIN:VCALENDAR"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("END:VCALENDAR"), std::string::npos) << seen;
+    }
+    close(master);
+}
+
+// A full device: the write fails with the reason, status 2, whether it is named or standard output.
+TEST_F(OutputFaults, AFullDeviceIsAFailedWrite) {
+    struct full_case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<full_case> cases{
+        {"exec \"$0\" --ics=/dev/full 9305", "selk: cannot write '/dev/full': No space left on device\n"},
+        {"exec \"$0\" --ics=- 9305 >/dev/full",
+         "selk: cannot write the calendar to standard output: No space left on device\n"},
+        {"exec \"$0\" --phases 9305 >/dev/full",
+         "selk: cannot write the phases to standard output: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const child_result run = shell(c.script);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_TRUE(files().empty());
+}
+
 // 3: a dangling link makes the file it names, and stays a link; a loop of links is an error.
-TEST_F(OutputFaults, ADanglingLinkMakesItsFileAndALoopIsAnError) {
+TEST_P(OutputFaultsInEachFormat, ADanglingLinkMakesItsFileAndALoopIsAnError) {
     fs::create_directory(path("pages"));
     fs::create_symlink("pages/may.png", path("dangling"));
     fs::create_symlink("dangling", path("to-dangling"));
     for (const std::string link : {"dangling", "to-dangling"}) {
         SCOPED_TRACE(link);
         fs::remove(path("pages/may.png"));
-        const child_result run = run_child(program, {"--output=" + path(link), "9305"});
+        const child_result run = run_child(program, writing(path(link)));
         EXPECT_EQ(run.exit_status, 0) << run.err;
         EXPECT_TRUE(fs::is_symlink(path(link)));
-        EXPECT_EQ(read_text(path("pages/may.png")), page_png());
+        EXPECT_EQ(read_text(path("pages/may.png")), expected());
         EXPECT_EQ(names_in(path("pages")), std::vector<std::string>{"may.png"});
     }
 
@@ -240,7 +350,7 @@ TEST_F(OutputFaults, ADanglingLinkMakesItsFileAndALoopIsAnError) {
     fs::create_symlink("loop-a", path("loop-b"));
     fs::create_symlink("self", path("self"));
     for (const std::string link : {"loop-a", "self"}) {
-        const child_result run = run_child(program, {"--output=" + path(link), "9305"});
+        const child_result run = run_child(program, writing(path(link)));
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.err.find("cannot write '" + path(link) + "': Too many levels of symbolic links"),
                   std::string::npos)
@@ -252,12 +362,12 @@ TEST_F(OutputFaults, ADanglingLinkMakesItsFileAndALoopIsAnError) {
 
 // 5: a file size limit makes the write fail with a message, not end the program; nothing is left
 // and the file is as it was.
-TEST_F(OutputFaults, AFileSizeLimitIsAFailedWrite) {
+TEST_P(OutputFaultsInEachFormat, AFileSizeLimitIsAFailedWrite) {
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "over an existing file" : "a new file");
         if (existing) write_text(path("f.png"), old_content);
         const child_result run =
-            shell("cd \"$1\" && ulimit -f 4 && exec \"$0\" --output=f.png 9305", {directory});
+            shell("cd \"$1\" && ulimit -f 4 && exec \"$0\" " + writing_in_shell("f.png"), {directory});
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.err.find("selk: cannot write 'f.png': File too large"), std::string::npos) << run.err;
         if (existing) {
@@ -270,13 +380,13 @@ TEST_F(OutputFaults, AFileSizeLimitIsAFailedWrite) {
 }
 
 // 15: names up to the longest a file system allows get a temporary name that fits.
-TEST_F(OutputFaults, TheLongestNamesAreWritten) {
+TEST_P(OutputFaultsInEachFormat, TheLongestNamesAreWritten) {
     for (const size_t length : {248u, 251u, 255u}) {
         SCOPED_TRACE(length);
         const std::string name = std::string(length - 4, 'p') + ".png";
-        const child_result run = run_child(program, {"--output=" + path(name), "9305"});
+        const child_result run = run_child(program, writing(path(name)));
         EXPECT_EQ(run.exit_status, 0) << run.err;
-        EXPECT_EQ(read_text(path(name)), page_png());
+        EXPECT_EQ(read_text(path(name)), expected());
         EXPECT_EQ(files(), std::vector<std::string>{name});
         fs::remove(path(name));
     }
@@ -284,7 +394,7 @@ TEST_F(OutputFaults, TheLongestNamesAreWritten) {
 
 // A directory the user may not write, around a file the user may: the file cannot be replaced
 // whole, and the message says where the program could not create its file.
-TEST_F(OutputFaults, AnUnwritableDirectoryIsNamed) {
+TEST_P(OutputFaultsInEachFormat, AnUnwritableDirectoryIsNamed) {
     if (!have(as_nobody)) GTEST_SKIP() << "setpriv is missing";
     const std::string locked = path("locked");
     fs::create_directory(locked);
@@ -293,7 +403,7 @@ TEST_F(OutputFaults, AnUnwritableDirectoryIsNamed) {
     fs::permissions(page, fs::perms::all);
     fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-    const child_result run = program_as_nobody({"--output=" + page, "9305"});
+    const child_result run = program_as_nobody(writing(page));
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(
         run.err.find("cannot create a file beside '" + page + "' in '" + locked + "': Permission denied"),
@@ -317,7 +427,7 @@ TEST_F(OutputFaults, ADirectoryThatTakesNoNewFilesIsNamed) {
 // It needs a private mount namespace (root, or a user namespace, and a root directory that is a
 // mount point: in a plain chroot unshare cannot make / private) and a bind mount that takes; where
 // either is missing the test is skipped with unshare's or mount's own words.
-TEST_F(OutputFaults, ABindMountedFileCannotBeReplaced) {
+TEST_P(OutputFaultsInEachFormat, ABindMountedFileCannotBeReplaced) {
     if (!have("/usr/bin/unshare")) GTEST_SKIP() << "unshare is missing";
     const child_result probe = run_child("/usr/bin/unshare", {"-m", "/bin/true"});
     if (probe.exit_status != 0) GTEST_SKIP() << "no private mount namespace here: " << probe.err;
@@ -327,24 +437,24 @@ TEST_F(OutputFaults, ABindMountedFileCannotBeReplaced) {
     // 99: the bind mount failed; 98: it did not take (the file does not show the source).
     const child_result run = run_child(
         "/usr/bin/unshare", {"-m", "/bin/sh", "-c",
-                             "mount --bind \"$1\" \"$2\" || exit 99; cmp -s \"$1\" \"$2\" || exit 98; "
-                             "\"$0\" --output=\"$2\" 9305; status=$?; cat \"$2\"; exit $status",
+                             "mount --bind \"$1\" \"$2\" || exit 99; cmp -s \"$1\" \"$2\" || exit 98; \"$0\" " +
+                                 writing_in_shell("\"$2\"") + "; status=$?; cat \"$2\"; exit $status",
                              program, source, mounted});
     if (run.exit_status == 99) GTEST_SKIP() << "cannot bind-mount here: " << run.err;
     if (run.exit_status == 98) GTEST_SKIP() << "a bind mount here does not show at its own path";
     SCOPED_TRACE("status " + std::to_string(run.exit_status) + ", stderr: " + run.err);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_NE(run.err.find("cannot replace '" + mounted + "': Device or resource busy"), std::string::npos);
-    EXPECT_NE(run.err.find("write the page elsewhere"), std::string::npos);
+    EXPECT_NE(run.err.find(" elsewhere)"), std::string::npos);
     EXPECT_TRUE(run.out.ends_with(old_content)) << "the mounted file is as it was";
     EXPECT_EQ(read_text(source), old_content);
     EXPECT_TRUE(files_besides({"source.txt", "mounted.png"}).empty());
 }
 
 // Control bytes in a file name are shown escaped in the message, never sent to the terminal.
-TEST_F(OutputFaults, ControlBytesInTheNameAreEscaped) {
+TEST_P(OutputFaultsInEachFormat, ControlBytesInTheNameAreEscaped) {
     const std::string name = path("no\x1B[31mdir\a/page\x9B.png");
-    const child_result run = run_child(program, {"--output=" + name, "9305"});
+    const child_result run = run_child(program, writing(name));
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\a'), std::string::npos) << run.err;
@@ -373,13 +483,13 @@ TEST_F(OutputFaults, OutOfMemoryIsACleanFailure) {
 }
 
 // Starts the program writing to file, standard streams on /dev/null.
-pid_t start_program(const std::string& file) {
-    const std::string argument = "--output=" + file;
+pid_t start_program(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()),
-                            const_cast<char*>("9305"), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -410,7 +520,7 @@ bool wait_for_temporary_file(int watch, pid_t pid) {
 // moment the temporary file appears (the program is stopped there, given the signal and let go
 // on). The program ends as interrupted (or, when the signal came too late to matter, writes its
 // page); the file is the old one or the whole new page, and no temporary file is ever left.
-TEST_F(OutputFaults, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
+TEST_P(OutputFaultsInEachFormat, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
     constexpr int rounds = 300;
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -421,7 +531,7 @@ TEST_F(OutputFaults, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
 
     // How long a run takes here, so that the random signals land all along it.
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(run_child(program, {"--output=" + file, "9305"}).exit_status, 0);
+    ASSERT_EQ(run_child(program, writing(file)).exit_status, 0);
     const auto run_us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();
@@ -441,7 +551,7 @@ TEST_F(OutputFaults, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
         while (read(watch, drained, sizeof drained) > 0) {
         }
 
-        const pid_t pid = start_program(file);
+        const pid_t pid = start_program(writing(file));
         ASSERT_GT(pid, 0);
         if (at_temporary_file) {
             if (wait_for_temporary_file(watch, pid)) {
@@ -465,7 +575,7 @@ TEST_F(OutputFaults, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         }
         const std::string content = read_text(file);
-        EXPECT_TRUE(content == old_content || content == page_png()) << "a half-written file";
+        EXPECT_TRUE(content == old_content || content == expected()) << "a half-written file";
         const auto left = files_besides({"page.png"});
         ASSERT_TRUE(left.empty()) << "left behind: " << left.front();
     }

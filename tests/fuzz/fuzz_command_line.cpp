@@ -54,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!options.output_path || !options.output_path->empty());
         check(!options.output_path || options.display.empty());
         check(options.display.empty() || selk::find_display(options.display) != nullptr);
+        check(!options.ics_path || !options.ics_path->empty());
+        // The phases draw no page and take none of its options.
+        if (options.phases || options.ics_path)
+            check(!options.output_path && options.display.empty() && !options.browse && options.scale == 0 &&
+                  !options.southern_sky && !options.local_evening);
     }
     // Every argument left over is one of the inputs, in order, and no option stays behind, except
     // after a lone "--", which ends the options.

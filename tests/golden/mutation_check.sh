@@ -5,7 +5,8 @@
 #   - one bit of the Moon texture flipped,
 #   - one row of a digit glyph changed as the page reads it from the font ROM,
 #   - one row of a digit changed in the font ROM generator, so the ROM itself carries it,
-#   - one series coefficient changed in its last printed digit.
+#   - one series coefficient changed in its last printed digit,
+#   - the largest term of the full Moon's instant changed in its third digit.
 # The copy is built once; each fault recompiles only the file or two it touches.
 #
 #   tests/golden/mutation_check.sh [JOBS]     (JOBS: parallel build and test jobs, default 8)
@@ -54,6 +55,7 @@ indent() { while IFS= read -r line; do printf '%s%s\n' "$1" "$line"; done; }
 failed_tests() {
   ctest --test-dir "$build" -j "$jobs" --timeout 300 --output-on-failure -E '^(display|hostile\.terminal)' \
     >"$log" 2>&1 || true
+  # Only the list of failures: ctest lists disabled and skipped tests the same way before it.
   sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
 }
 
@@ -113,6 +115,10 @@ mutate "one row of the digit 7 in the font ROM generator" tools/font_rom_gen.cpp
 # The amplitude of the Moon's equation of centre, 6.2888 degrees.
 mutate "the Moon's equation of centre 6.2888 made 6.2889" src/ephemeris/series.cpp \
   's{(\{\s*)6\.2888,}{${1}6.2889,}'
+
+# The largest term of the full Moon's instant, -0.40614 day * sin M', by 86 s at most.
+mutate "the full Moon's -0.40614 sin M' made -0.40714" src/ephemeris/phase_times.cpp \
+  's/\{-0\.40614,/{-0.40714,/'
 
 echo "mutation check: $((SECONDS - started)) s"
 if ((uncaught > 0)); then

@@ -44,7 +44,7 @@ mirror() {
         awk '$1 == "deb" && $3 == "bookworm" && / main/ { print $2 }'
 }
 mirror=$(mirror | head -n 1)
-[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+[ -n "$mirror" ] || skip "apt names no bookworm main mirror to debootstrap from"
 
 mkdir -p "$cache/archives"
 work=$cache/run
