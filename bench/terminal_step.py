@@ -6,11 +6,12 @@ The terminal runs this script, which runs `selk --display=terminal --browse` on 
 and passes the bytes both ways. Once the first page is drawn it types Right, waits for the page's
 end (the last kitty chunk or the sixel's ST), then asks the terminal for its device attributes:
 the terminal answers only after it has read and shown everything before the question, so the
-answer's arrival is the end of the step. Prints the median and the slowest of the steps.
+answer's arrival is the end of the step. Writes the median and the slowest of the steps, the
+median time selk took to write a page, and the time a question alone takes to be answered.
 
     terminal_step.py SELK [STEPS]                     (inside the terminal; results to $RESULT)
-    xvfb-run -s '-screen 0 2000x1400x24' kitty -o font_size=12 \\
-        env RESULT=/tmp/steps bench/terminal_step.py build/src/selk 20
+    xvfb-run -s '-screen 0 2000x1400x24' kitty -o font_size=12 -o initial_window_width=1500 \\
+        -o initial_window_height=1000 env RESULT=/tmp/steps bench/terminal_step.py build/selk 30
 """
 import fcntl
 import os
@@ -18,7 +19,6 @@ import pty
 import re
 import select
 import statistics
-import struct
 import sys
 import termios
 import time
