@@ -16,10 +16,11 @@ if [[ $profile == test || $profile == bench ]]; then
              libpng-dev xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace qemu-user
              mandoc desktop-file-utils
              kitty konsole mlterm xterm foot weston python3-pil python3-numpy
-             debhelper lintian debootstrap zsh)
+             debhelper lintian debootstrap zsh
+             chromium python3-websocket)
 fi
 if [[ $profile == bench ]]; then
-  packages+=(hyperfine ncal pcal ghostscript valgrind time python3)
+  packages+=(hyperfine ncal pcal ghostscript valgrind time python3 firefox-esr)
 fi
 
 missing=()

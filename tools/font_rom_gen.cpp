@@ -1,20 +1,27 @@
 // font_rom_gen: writes the font ROM tables as C++ source from two bitmap fonts.
 //
-//   font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp
+//   font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp [--keep-half=CODE,...] [--keep-jis=CODE,...]
 //
 // HALF_WIDTH_FONT is an 8 x 16 font encoded by its 8-bit codes (JIS X 0201: ASCII / JIS-Roman and
 // half-width katakana), JIS_FONT a 16 x 16 font encoded by JIS X 0208 codes (2121h-7E7Eh), both in
 // any format FreeType reads (gzip'd PCF included). Each glyph is rendered in monochrome and placed
 // in its cell by the font's ascent and the glyph's bitmap offsets, so baselines line up as the font
 // draws them; ink outside the cell is dropped. The output is written beside OUTPUT and renamed
-// into place, so an interrupted run never leaves a half-written table. Exit status 0 on success,
+// into place, so an interrupted run never leaves a half-written table. With --keep-half (hex
+// codes, e.g. 20,30) and --keep-jis (hex JIS codes, e.g. 472F,376E) only those glyphs are kept
+// and every other one is left out, as if the font had none: the web page, which draws only its
+// heading, its weekday row and its digits, ships tables that are almost all zeros and pack to
+// almost nothing. Exit status 0 on success,
 // 1 with a message on stderr otherwise.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,8 +153,7 @@ bool has_ink(const uint8_t* cell, std::size_t bytes) {
 
 // Writes `count` bytes as decimal numbers, `per_line` to a line, each line ended by `label(i)`.
 template <typename Label>
-void write_bytes(std::FILE* out, const uint8_t* bytes, std::size_t count, std::size_t per_line,
-                 Label label) {
+void write_bytes(std::FILE* out, const uint8_t* bytes, std::size_t count, std::size_t per_line, Label label) {
     for (std::size_t i = 0; i < count; i += per_line) {
         for (std::size_t k = 0; k < per_line && i + k < count; ++k)
             std::fprintf(out, "%u,", static_cast<unsigned>(bytes[i + k]));
@@ -161,9 +167,9 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool write_source(const std::string& output, const std::string& half_font,
-                  const std::string& jis_font, const std::vector<uint8_t>& half,
-                  const std::vector<uint8_t>& jis, const std::vector<uint8_t>& present) {
+bool write_source(const std::string& output, const std::string& half_font, const std::string& jis_font,
+                  const std::vector<uint8_t>& half, const std::vector<uint8_t>& jis,
+                  const std::vector<uint8_t>& present) {
     const std::string temporary = output + ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (out == nullptr) {
@@ -205,27 +211,96 @@ bool write_source(const std::string& output, const std::string& half_font,
         return false;
     }
     if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "font_rom_gen: cannot rename %s to %s\n", temporary.c_str(),
-                     output.c_str());
+        std::fprintf(stderr, "font_rom_gen: cannot rename %s to %s\n", temporary.c_str(), output.c_str());
         std::remove(temporary.c_str());
         return false;
     }
     return true;
 }
 
+// The codes named by "PREFIX" + hex codes of `digits` digits separated by commas ("472F,376E"),
+// or nothing when the argument is not that.
+std::optional<std::vector<unsigned long>> kept_codes(const std::string& argument, const std::string& prefix,
+                                                     std::size_t digits) {
+    if (argument.rfind(prefix, 0) != 0) return std::nullopt;
+    std::vector<unsigned long> codes;
+    std::size_t at = prefix.size();
+    while (at < argument.size()) {
+        std::size_t end = argument.find(',', at);
+        if (end == std::string::npos) end = argument.size();
+        const std::string code = argument.substr(at, end - at);
+        char* stop = nullptr;
+        const unsigned long value = std::strtoul(code.c_str(), &stop, 16);
+        if (code.size() != digits || *stop != '\0') return std::nullopt;
+        codes.push_back(value);
+        at = end + 1;
+    }
+    return codes;
+}
+
+// The JIS slot of a JIS code, or nothing for a code outside 2121h-7E7Eh.
+std::optional<std::size_t> jis_slot(unsigned long code) {
+    const unsigned long row = code >> 8, cell = code & 0xFF;
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return std::nullopt;
+    return (row - 0x21) * data::jis_side + (cell - 0x21);
+}
+
+// Leaves only the glyphs of `slots` (of `bytes` bytes each) in `glyphs`; returns how many had ink
+// or were present.
+int keep_only(std::vector<uint8_t>& glyphs, std::vector<uint8_t>* present,
+              const std::vector<std::size_t>& slots, std::size_t bytes) {
+    std::vector<uint8_t> kept(glyphs.size(), 0);
+    std::vector<uint8_t> kept_present(present != nullptr ? present->size() : 0, 0);
+    int count = 0;
+    for (const std::size_t slot : slots) {
+        const auto from = glyphs.begin() + static_cast<std::ptrdiff_t>(slot * bytes);
+        if (present != nullptr) {
+            if ((*present)[slot] == 0 || kept_present[slot] != 0) continue;
+            kept_present[slot] = 1;
+        }
+        std::copy_n(from, bytes, kept.begin() + static_cast<std::ptrdiff_t>(slot * bytes));
+        ++count;
+    }
+    glyphs.swap(kept);
+    if (present != nullptr) present->swap(kept_present);
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp\n");
+    std::optional<std::vector<std::size_t>> kept_half;
+    std::optional<std::vector<std::size_t>> kept_jis;
+    bool usable = argc >= 4;
+    for (int i = 4; i < argc && usable; ++i) {
+        const std::string argument = argv[i];
+        if (const auto codes = kept_codes(argument, "--keep-half=", 2)) {
+            kept_half.emplace(codes->begin(), codes->end());
+        } else if (const auto jis_codes = kept_codes(argument, "--keep-jis=", 4)) {
+            kept_jis.emplace();
+            for (const unsigned long code : *jis_codes) {
+                const std::optional<std::size_t> slot = jis_slot(code);
+                if (!slot)
+                    usable = false;
+                else
+                    kept_jis->push_back(*slot);
+            }
+        } else {
+            usable = false;
+        }
+    }
+    if (!usable) {
+        std::fprintf(stderr,
+                     "usage: font_rom_gen HALF_WIDTH_FONT JIS_FONT OUTPUT.cpp [--keep-half=CODE,...] "
+                     "[--keep-jis=CODE,...]\n");
         return 1;
     }
     std::vector<uint8_t> half(data::half_width_codes * data::half_width_bytes, 0);
     std::vector<uint8_t> jis(data::jis_codes * data::jis_bytes, 0);
     std::vector<uint8_t> present(data::jis_codes, 0);
 
-    const int half_count = read_half_width(argv[1], half);
-    const int jis_count = read_jis(argv[2], jis, present);
+    int half_count = read_half_width(argv[1], half);
+    int jis_count = read_jis(argv[2], jis, present);
     if (half_count < 0 || jis_count < 0) return 1;
 
     // A font that reads but maps no codes the way we expect (a Unicode-encoded font, say) would
@@ -239,6 +314,8 @@ int main(int argc, char** argv) {
                      "by JIS X 0201 and JIS X 0208 codes?\n");
         return 1;
     }
+    if (kept_half) half_count = keep_only(half, nullptr, *kept_half, data::half_width_bytes);
+    if (kept_jis) jis_count = keep_only(jis, &present, *kept_jis, data::jis_bytes);
     if (!write_source(argv[3], argv[1], argv[2], half, jis, present)) return 1;
     std::printf("font_rom_gen: %d half-width and %d JIS glyphs\n", half_count, jis_count);
     return 0;

@@ -1,14 +1,13 @@
-// Local time to UT through the C library's zone database: the offset in effect at a local time
-// is found by trying the offsets in effect a little before and a little after it.
+// Local time to UT through the zone's offsets at UT instants (zone_offset.h): the offset in
+// effect at a local time is found by trying the offsets in effect a little before and a little
+// after it.
 
 #include "calendar/local_evening.h"
 
-#include <ctime>
+#include "calendar/zone_offset.h"
 
 namespace selk {
 namespace {
-
-static_assert(sizeof(std::time_t) >= 8, "dates of the years 1-9999 need a 64-bit time_t");
 
 inline constexpr int64_t unix_epoch_day = 2440588;  // day count of 1970-01-01
 inline constexpr int64_t seconds_per_day = 86400;
@@ -19,25 +18,16 @@ inline constexpr int64_t seconds_per_minute = 60;
 // offset that could bear on it.
 inline constexpr int64_t search_reach = 18 * seconds_per_hour;
 
-// Seconds the zone is ahead of UT at the UT instant t (seconds from 1970-01-01 0h UT); 0 where
-// the library cannot convert t.
-int64_t offset_at(int64_t t) {
-    const auto instant = static_cast<std::time_t>(t);
-    std::tm local{};
-    if (localtime_r(&instant, &local) == nullptr) return 0;
-    return local.tm_gmtoff;
-}
-
 // Whether the local time `wall` (seconds from 1970-01-01 0h on the local clock) is shown by the
 // clock of the zone at the instant wall - offset.
-bool shows(int64_t wall, int64_t offset) { return offset_at(wall - offset) == offset; }
+bool shows(int64_t wall, int64_t offset) { return zone_offset_at(wall - offset) == offset; }
 
 // The offset in effect at the local time `wall`. With the offsets before and after a change, a
 // local time that only the earlier offset shows, or that both show (repeated), or neither
 // (skipped), takes the earlier one; only a local time past the change takes the later one.
 int64_t offset_at_local_time(int64_t wall) {
-    const int64_t before = offset_at(wall - search_reach);
-    const int64_t after = offset_at(wall + search_reach);
+    const int64_t before = zone_offset_at(wall - search_reach);
+    const int64_t after = zone_offset_at(wall + search_reach);
     if (before == after || shows(wall, before) || !shows(wall, after)) return before;
     return after;
 }
@@ -50,7 +40,7 @@ int64_t floor_div(int64_t a, int64_t b) {
 }  // namespace
 
 ut_time_of_day ut_of_local_time(int32_t day, clock_time local) {
-    tzset();
+    refresh_zone();
     const int64_t local_seconds = local.hour * seconds_per_hour + local.minute * seconds_per_minute;
     const int64_t wall = (day - unix_epoch_day) * seconds_per_day + local_seconds;
     // Seconds of UT from 0h UT of the day: within a day and a bit of it either way.

@@ -1,7 +1,5 @@
 #include "host/png_encoder.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -12,6 +10,7 @@
 #include <new>
 
 #include "host/frame_pixels.h"
+#include "host/png_checksums.h"
 
 namespace selk {
 namespace {
@@ -273,7 +272,7 @@ void put_chunk(encoder& e, const char* type, const uint8_t* data, size_t size) {
     store_be32(at, static_cast<uint32_t>(size));
     std::memcpy(at + 4, type, 4);
     if (size != 0) std::memcpy(at + 8, data, size);
-    store_be32(at + 8 + size, libdeflate_crc32(0, at + 4, size + 4));
+    store_be32(at + 8 + size, png_crc32(0, at + 4, size + 4));
     e.out_size += 12 + size;
 }
 
@@ -292,7 +291,7 @@ void close_idat(encoder& e) {
     uint8_t* at = e.out + e.idat_start;
     store_be32(at, static_cast<uint32_t>(data_size));
     std::memcpy(at + 4, "IDAT", 4);
-    store_be32(at + 8 + data_size, libdeflate_crc32(0, at + 4, data_size + 4));
+    store_be32(at + 8 + data_size, png_crc32(0, at + 4, data_size + 4));
     e.out_size += 4;
 }
 
@@ -562,7 +561,7 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
 
 // Adds bytes to the zlib data, in pieces that fit the block.
 void add_bytes(encoder& e, const uint8_t* bytes, size_t size) {
-    e.adler = libdeflate_adler32(e.adler, bytes, size);
+    e.adler = png_adler32(e.adler, bytes, size);
     while (size > 0) {
         if (block_tokens - e.token_count < 3) write_block(e, false);
         const size_t piece = std::min(size, static_cast<size_t>(block_tokens - e.token_count - 2));
@@ -584,7 +583,7 @@ uint32_t adler_after_zeros(uint32_t adler, size_t count) {
 // A row that repeats the one above it: the Up filter's type byte and row_bytes zeros.
 void add_repeated_row(encoder& e, size_t row_bytes) {
     constexpr uint8_t up_filter = 2;
-    e.adler = libdeflate_adler32(e.adler, &up_filter, 1);
+    e.adler = png_adler32(e.adler, &up_filter, 1);
     e.adler = adler_after_zeros(e.adler, row_bytes);
     if (e.previous_byte != up_filter) {
         end_run(e);

@@ -7,9 +7,11 @@
 
 #include "platform/console.h"
 
+#include <unistd.h>
+#if !SELK_CONSOLE_WITHOUT_ICONV
 #include <iconv.h>
 #include <langinfo.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -117,6 +119,24 @@ std::string without_mode_escapes(std::string_view text) {
     return out;
 }
 
+#if SELK_CONSOLE_WITHOUT_ICONV
+// Without iconv (the web page, whose console is the browser's, always UTF-8): half-width katakana
+// (A1h-DFh, U+FF61-U+FF9F) as UTF-8, every other character as "?".
+class locale_converter {
+public:
+    void convert(std::string_view character, std::string& out) {
+        const auto byte = static_cast<unsigned char>(character[0]);
+        if (character.size() != 1 || byte < 0xA1 || byte > 0xDF) {
+            out.push_back('?');
+            return;
+        }
+        const unsigned code = 0xFF61u + (byte - 0xA1u);
+        out.push_back(static_cast<char>(0xE0u | (code >> 12)));
+        out.push_back(static_cast<char>(0x80u | ((code >> 6) & 0x3Fu)));
+        out.push_back(static_cast<char>(0x80u | (code & 0x3Fu)));
+    }
+};
+#else
 // The converter from CP932 to the locale's encoding, opened for the codeset it was asked for and
 // reopened when the locale's codeset changes.
 class locale_converter {
@@ -180,6 +200,7 @@ private:
     std::string codeset_;
     iconv_t handle_ = invalid_handle();
 };
+#endif
 
 locale_converter& converter() {
     static locale_converter instance;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the page in a web browser: the page code compiled to WebAssembly with Debian's
+# emscripten, written as one self-contained file, build-web/selk.html (it works from file://),
+# and the site for a web server, build-web/site/ (the page as index.html and its service worker).
+# The font ROM generator is a host tool: the native build in build/ makes it first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules. The rest is
+# for the native build of the font ROM generator.
+packages=(emscripten node-acorn build-essential cmake pkg-config libdeflate-dev libfreetype-dev
+          xfonts-shinonome)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "web: installing ${missing[*]}"
+  sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null
+fi
+export NODE_PATH=/usr/share/nodejs
+# emcc 3.1.6's tools fail under the built-in fetch of newer node.
+if node --no-experimental-fetch -e '' 2>/dev/null; then export NODE_OPTIONS=--no-experimental-fetch; fi
+
+jobs=$(nproc); ((jobs > 8)) && jobs=8
+host=${SELK_HOST_BUILD:-build}
+[[ -f $host/CMakeCache.txt ]] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$host" -j "$jobs" --target font_rom_gen >/dev/null
+host=$(cd "$host" && pwd)
+
+# The only glyphs the page draws (the rest of the ROM is left out of it): the space and the
+# digits, and of JIS X 0208 the heading's 年 and 月 and the weekday row's 日 曜 月 火 水 木 金 土.
+keep_half=20,30,31,32,33,34,35,36,37,38,39
+keep_jis=472F,376E,467C,4D4B,3250,3F65,4C5A,3662,455A
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSELK_BUILD_TESTS=OFF \
+  -DSELK_HOST_FONT_ROM_GEN="$host/tools/font_rom_gen" \
+  -DSELK_FONT_ROM_KEEP_HALF=$keep_half -DSELK_FONT_ROM_KEEP_JIS=$keep_jis >/dev/null
+cmake --build build-web -j "$jobs"
+printf 'web: build-web/selk.html, %s bytes, %s gzip'"'"'d\n' "$(stat -c %s build-web/selk.html)" \
+  "$(gzip -9 -c build-web/selk.html | wc -c)"
