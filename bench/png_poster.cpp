@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < 4; ++k) frame.planes[k] = p.planes[k].data();
 
     const selk_display_ops* png = selk::png_display();
-    const selk_display_request request{"selk 1993", std::atoi(argv[1]), argv[2]};
+    const selk_display_request request{"selk 1993", std::atoi(argv[1]), argv[2], nullptr, 0};
     char error[512] = "";
     void* handle = png->open(&request, error, sizeof error);
     if (handle == nullptr) {

@@ -15,7 +15,7 @@ if [[ $profile == test || $profile == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev clang libclang-rt-dev
              libpng-dev xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace qemu-user
              mandoc desktop-file-utils
-             kitty konsole mlterm xterm foot weston python3-pil python3-numpy
+             kitty konsole mlterm xterm foot weston libgl1-mesa-dri python3-pil python3-numpy
              debhelper lintian debootstrap zsh
              chromium python3-websocket)
 fi

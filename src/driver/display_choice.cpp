@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <csignal>
 #include <cstdlib>
 
 #include "driver/display_table.h"
 #include "driver/message_text.h"
+#include "host/ending_signals.h"
 #include "host/module_loader.h"
 #include "host/png_display.h"
 #include "platform/console.h"
@@ -51,9 +51,11 @@ bool active_display::is_terminal() const {
 bool open_display(const command_line& options, const display_titles& titles, active_display& display,
                   std::string& error) {
     const char* path = options.output_path ? options.output_path->c_str() : nullptr;
+    const selk_signal_link* signals = ending_signal_link();
     if (options.output_path)
-        return try_open(png_display(), {titles.png.c_str(), options.scale, path}, display, error);
-    const selk_display_request request{titles.window.c_str(), options.scale, nullptr};
+        return try_open(png_display(), {titles.png.c_str(), options.scale, path, signals, 0}, display, error);
+    const selk_display_request request{titles.window.c_str(), options.scale, nullptr, signals,
+                                       options.browse ? 1 : 0};
     if (!options.display.empty()) return try_module(options.display, request, display, error);
     std::string reasons;
     for (const display_entry& entry : display_table) {
@@ -99,16 +101,6 @@ key_wait_result wait_again(active_display& display) {
             display.failure = escaped(reason.data());
             return {key_wait_end::failed, 0, 0};
     }
-}
-
-void end_by_signal(int signal_number) {
-    std::signal(signal_number, SIG_DFL);
-    sigset_t only_this;
-    sigemptyset(&only_this);
-    sigaddset(&only_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
-    std::raise(signal_number);
-    _exit(128 + signal_number);
 }
 
 void close_display(active_display& display) {

@@ -27,7 +27,8 @@ struct display_titles {
 
 // With --output the PNG file; with --display the one named; otherwise a window when a graphical
 // session is there and a window can be opened, else the terminal when there is one. Returns false
-// with the reason when none can be opened (text from a back end shown escaped).
+// with the reason when none can be opened (text from a back end shown escaped). The display gets
+// the program's signal flags (catch_ending_signals, before this).
 bool open_display(const command_line& options, const display_titles& titles, active_display& display,
                   std::string& error);
 
@@ -42,8 +43,5 @@ key_wait_result show_and_wait(active_display& display, const selk_frame& frame, 
 key_wait_result wait_again(active_display& display);
 
 void close_display(active_display& display);
-
-// Ends the program as the signal would have (its default action, so the shell sees 128 + N).
-[[noreturn]] void end_by_signal(int signal_number);
 
 }  // namespace selk

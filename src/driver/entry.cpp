@@ -19,6 +19,7 @@
 #include "driver/page_titles.h"
 #include "driver/phase_list.h"
 #include "driver/standard_streams.h"
+#include "host/ending_signals.h"
 #include "host/whole_output.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
@@ -187,9 +188,13 @@ int run(int argc, const char* const* argv) {
     if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
+    // From here on a signal that would end the program is only noted, and ends it once the
+    // display is put back.
+    catch_ending_signals();
     display_session session;
     std::string error;
     if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
+        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
         print_error(error);
         return exit_usage_or_display_error;
     }
@@ -197,6 +202,7 @@ int run(int argc, const char* const* argv) {
     const std::string failure = session.display().failure;
     session.close();
     if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
+    if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
     if (!failure.empty()) {
         print_error(failure);
         return is_memory_shortage(failure) ? exit_no_memory : exit_usage_or_display_error;
@@ -210,7 +216,11 @@ int selk_main(int argc, const char* const* argv) {
     guard_standard_streams();
     keep_memory_reserve();
     try {
-        return run(argc, argv);
+        const int status = run(argc, argv);
+        // A signal noted once its handlers were in place (and nothing stopped by it) ends the
+        // program now, as it would have.
+        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
+        return status;
     } catch (const std::bad_alloc&) {
         console_flush();
         report_memory_shortage();

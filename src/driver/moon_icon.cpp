@@ -78,7 +78,7 @@ int write_icon(const char* path) {
     // Through the PNG display, as the program writes its pages.
     const selk_display_ops* png = png_display();
     std::array<char, 512> error{};
-    const selk_display_request request{"selk", 1, path};
+    const selk_display_request request{"selk", 1, path, nullptr, 0};
     void* handle = png->open(&request, error.data(), error.size());
     const int shown =
         handle != nullptr ? png->present(handle, &frame, "selk", error.data(), error.size()) : -1;

@@ -12,15 +12,19 @@
 //   close         always last, also after a failure or a signal; puts back whatever open changed
 //                 (the terminal's modes, cursor and screen) and frees everything
 //
-// A back end never ends the process. A signal that would end the program (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, ...) is caught while the back end is open and reported by the next call that
-// returns (present or wait_for_key); the program then calls close and ends as that signal would.
+// A back end never ends the process. The program catches the signals that would end it
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...) once, for the whole run, and hands the back end a
+// selk_signal_link: a signal that comes while the back end is open is reported by the next call
+// that returns (present or wait_for_key), and the program then calls close and ends as that
+// signal would. A back end installs no handlers for those signals (the terminal keeps its own
+// SIGWINCH, SIGTSTP and SIGCONT while it owns the terminal).
 //
 // The window and terminal back ends live in modules loaded at run time, so the interface is
 // plain C: a module exports selk_display_module_v1() returning its table of operations (the
 // entry's name stays; the table's abi_version says which version of this contract it keeps).
 #pragma once
 
+#include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -28,7 +32,7 @@
 extern "C" {
 #endif
 
-#define SELK_DISPLAY_ABI_VERSION 2u
+#define SELK_DISPLAY_ABI_VERSION 3u
 
 // A finished screen: plane k holds bit k of each pixel's colour number; each plane is
 // height_px rows of stride_bytes bytes, most significant bit leftmost. palette[c] is colour c
@@ -41,10 +45,23 @@ struct selk_frame {
     uint8_t palette[16][3];
 };
 
+// How the program's signal handling reaches a back end, valid from open to close.
+struct selk_signal_link {
+    const volatile sig_atomic_t* stop_signal;  // 0, or the first signal that asks the program to end
+    const volatile sig_atomic_t* continued;    // counts SIGCONTs: what was shown may have been drawn over
+    int wake_fd;  // becomes readable after each of those signals (non-blocking; the back end may drain it)
+    // Sets what a crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, ...) must undo before the
+    // program dies of it (the terminal's modes and screen); cleanup runs inside the signal
+    // handler, so it may do only async-signal-safe things. NULL clears it.
+    void (*set_crash_cleanup)(void (*cleanup)(void));
+};
+
 struct selk_display_request {
-    const char* title;        // what the first page shows, for the window or terminal title
-    int scale;                // whole-number scale; 0 picks the largest that fits
-    const char* output_path;  // for the PNG back end: the file to write ("-": standard output)
+    const char* title;                       // what the first page shows, for the window or terminal title
+    int scale;                               // whole-number scale; 0 picks the largest that fits
+    const char* output_path;                 // for the PNG back end: the file to write ("-": standard output)
+    const struct selk_signal_link* signals;  // NULL: no signal is caught, each acts as its default
+    int pointer_steps;  // non-zero: the wheel and clicks on the left or right third step (browsing)
 };
 
 // Keys the program tells apart. A printable key is its ASCII code (1-126); the others are these.

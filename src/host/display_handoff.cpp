@@ -9,20 +9,26 @@
 // browsing, signals, the terminal put back and the exit status are its own. Nothing has been
 // drawn or written before a display is opened, so nothing is done twice.
 //
-// The display program is looked for where the modules are: <dir>/modules (the build tree) and
-// <dir>/<module_dir_when_installed> (installed), <dir> from /proc/self/exe; it is started by its
+// The display program is looked for where the modules are (module_directory: the build tree's
+// modules/ or the installed module directory, from /proc/self/exe); it is started by its
 // absolute path, and only when the module asked for is there beside it.
+//
+// The program catches its ending signals before a display is opened. A signal noted before the
+// hand-over ends this program (the caller sees the failure and the flag); one that comes during
+// it stays pending, blocked, across execv, until the display program has its own handlers.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/ending_signals.h"
 #include "host/module_directory.h"
 #include "host/module_loader.h"
 #include "version.h"
@@ -60,16 +66,24 @@ std::optional<std::vector<std::string>> own_command_line() {
 void hand_over(const std::string& display_program, std::string& error) {
     const std::optional<std::vector<std::string>> arguments = own_command_line();
     if (!arguments) {
-        error = "cannot read the command line (/proc/self/cmdline) to hand it to " + display_program +
-                ": " + std::strerror(errno);
+        error = "cannot read the command line (/proc/self/cmdline) to hand it to " + display_program + ": " +
+                std::strerror(errno);
         return;
     }
     std::vector<char*> argv;
     for (const std::string& argument : *arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::fflush(nullptr);
+    const sigset_t previous = block_ending_signals();
+    if (pending_ending_signal() != 0) {
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        error = "a signal came before the display opened";
+        return;
+    }
     execv(display_program.c_str(), argv.data());
-    error = "cannot start the display program " + display_program + ": " + std::strerror(errno);
+    const int exec_errno = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    error = "cannot start the display program " + display_program + ": " + std::strerror(exec_errno);
 }
 
 }  // namespace
@@ -79,28 +93,23 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
         error = "unknown display \"" + std::string(name) + "\"";
         return nullptr;
     }
-    const std::optional<std::string> directory = program_directory();
+    const std::optional<std::string> directory = module_directory();
     if (!directory) {
         error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
         return nullptr;
     }
-    const std::array<std::string, 2> module_directories = {
-        *directory + "/" + module_dir_in_build_tree,
-        *directory + "/" + module_dir_when_installed,
-    };
     const std::string file = module_file_name(name);
-    for (const std::string& modules : module_directories) {
-        if (!is_regular_file(modules + "/" + file)) continue;
-        const std::string display_program = modules + "/" + display_program_name;
-        if (!is_regular_file(display_program)) {
-            error = "the " + std::string(name) + " display needs " + display_program + ", which is not installed";
-            return nullptr;
-        }
-        hand_over(display_program, error);
+    const std::string& modules = *directory;
+    if (!is_regular_file(modules + "/" + file)) {
+        error = "the " + std::string(name) + " display is not installed (no " + modules + "/" + file + ")";
         return nullptr;
     }
-    error = "the " + std::string(name) + " display is not installed (no " + module_directories[0] + "/" +
-            file + " or " + module_directories[1] + "/" + file + ")";
+    const std::string display_program = modules + "/" + display_program_name;
+    if (!is_regular_file(display_program)) {
+        error = "the " + std::string(name) + " display needs " + display_program + ", which is not installed";
+        return nullptr;
+    }
+    hand_over(display_program, error);
     return nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "version.h"
+
 namespace selk {
 
 std::optional<std::string> program_directory() {
@@ -19,6 +21,35 @@ std::optional<std::string> program_directory() {
         return std::nullopt;
     }
     return exe.substr(0, slash == 0 ? 1 : slash);
+}
+
+namespace {
+
+// True when both paths name the same existing directory (through any links).
+bool same_directory(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// True when the running program is the display program.
+bool is_display_program() {
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return false;
+    const std::string exe(path.data(), static_cast<size_t>(length));
+    return exe.substr(exe.rfind('/') + 1) == display_program_name;
+}
+
+}  // namespace
+
+std::optional<std::string> module_directory() {
+    const std::optional<std::string> directory = program_directory();
+    if (!directory) return std::nullopt;
+    if (same_directory(*directory, build_tree_directory)) return *directory + "/" + module_dir_in_build_tree;
+    if (is_display_program()) return *directory;
+    return *directory + "/" + module_dir_when_installed;
 }
 
 bool is_plain_display_name(std::string_view name) {

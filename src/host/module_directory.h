@@ -15,6 +15,13 @@ inline constexpr const char* display_program_name = "selk-show";
 // when that cannot be read.
 std::optional<std::string> program_directory();
 
+// The one directory the display modules (and the display program) are looked for in: the build
+// tree's modules/ when the running program is in the build tree it was built in; for the display
+// program, the directory it is in (it lives among the modules); else the installed module
+// directory beside the program. A modules/ beside an installed program is never looked at.
+// nullopt when /proc/self/exe cannot be read.
+std::optional<std::string> module_directory();
+
 // True when a back-end name is made only of lower-case letters (so it cannot name a path).
 bool is_plain_display_name(std::string_view name);
 

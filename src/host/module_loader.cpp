@@ -1,14 +1,13 @@
 // Finds a display module beside the running program and opens it with dlopen.
 //
-// Only three places are looked at, all derived from /proc/self/exe: <dir> itself (the display
-// program, selk-show, lives among the modules), <dir>/modules (the build tree) and
-// <dir>/<module_dir_when_installed> (an installed program). The module is opened by its absolute
-// path, so no search path or environment variable can change which file is used.
+// One directory is looked at (module_directory: the build tree's modules/, the display
+// program's own directory, or the installed module directory, all derived from /proc/self/exe;
+// a stray modules/ beside an installed program is never used). The module is opened by its
+// absolute path, so no search path or environment variable can change which file is used.
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -71,29 +70,19 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
         error = "unknown display \"" + std::string(name) + "\"";
         return nullptr;
     }
-    const std::optional<std::string> directory = program_directory();
+    const std::optional<std::string> directory = module_directory();
     if (!directory) {
         error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
         return nullptr;
     }
-    const std::string file = module_file_name(name);
-    const std::array<std::string, 3> candidates = {
-        *directory + "/" + file,
-        *directory + "/" + module_dir_in_build_tree + "/" + file,
-        *directory + "/" + module_dir_when_installed + "/" + file,
-    };
-    for (const std::string& path : candidates) {
-        if (is_regular_file(path)) {
-            const selk_display_ops* ops = open_module_file(path, name, error);
-            if (ops != nullptr) {
-                loaded.emplace(std::string(name), ops);
-            }
-            return ops;
-        }
+    const std::string path = *directory + "/" + module_file_name(name);
+    if (!is_regular_file(path)) {
+        error = "the " + std::string(name) + " display is not installed (no " + path + ")";
+        return nullptr;
     }
-    error = "the " + std::string(name) + " display is not installed (no " + candidates[0] + ", " +
-            candidates[1] + " or " + candidates[2] + ")";
-    return nullptr;
+    const selk_display_ops* ops = open_module_file(path, name, error);
+    if (ops != nullptr) loaded.emplace(std::string(name), ops);
+    return ops;
 }
 
 }  // namespace selk

@@ -1,8 +1,8 @@
-// The signals an output file is written under. While they are held, SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT and SIGPIPE are only noted (the writing stops at its next piece, removes its temporary
-// file and reports the signal, and the caller then ends the program by it), and SIGXFSZ is
-// ignored, so that a file size limit is a failed write ("File too large"), not the end of the
-// program. One holder at a time.
+// The signals an output file is written under: the program's ending signals
+// (ending_signals.h, caught once for the whole run) are only noted while it writes (the writing
+// stops at its next piece, removes its temporary file and reports the signal, and the caller
+// then ends the program by it), and SIGXFSZ is ignored while held, so that a file size limit is
+// a failed write ("File too large"), not the end of the program. One holder at a time.
 #pragma once
 
 #include <csignal>
@@ -16,13 +16,14 @@ public:
     output_signals& operator=(const output_signals&) = delete;
     ~output_signals() { release(); }
 
-    // Installs the handlers (no SA_RESTART: a signal ends a wait on a pipe) and forgets any
-    // signal noted before.
+    // Makes sure the program's handlers are in place (no SA_RESTART: a signal ends a wait on a
+    // pipe) and ignores SIGXFSZ.
     void hold();
-    // Puts back what was there before hold; does nothing when nothing is held.
+    // Puts SIGXFSZ back as it was before hold; does nothing when nothing is held. The ending
+    // signals stay caught for the rest of the run.
     void release();
 
-    // The first signal noted since hold, or 0.
+    // The first ending signal noted in the run, or 0.
     static int pending();
     // The same, for output_file's interrupted.
     static const volatile std::sig_atomic_t* pending_flag();

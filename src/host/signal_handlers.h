@@ -1,5 +1,6 @@
-// Signal handlers a display back end holds while it owns the screen, and gives back in close.
-// Header-only: each module compiles its own copy.
+// The signals that end the program, and signal handlers held for a while and given back (the
+// terminal's own SIGWINCH, SIGTSTP and SIGCONT while it owns the terminal). Header-only: each
+// module compiles its own copy.
 #pragma once
 
 #include <array>
@@ -17,8 +18,8 @@ struct held_signals {
 };
 
 // The signals whose default action ends the process and that come from outside it: a terminal,
-// kill, a timer, a broken pipe, a resource limit, and every real-time signal (added at run time,
-// see every_ending_signal). Not the faults the program's own instructions raise (SIGSEGV, SIGBUS,
+// kill, a timer, a broken pipe, a resource limit, and (added at run time) every real-time
+// signal. Not the faults the program's own instructions raise (SIGSEGV, SIGBUS,
 // SIGILL, SIGFPE, SIGTRAP, SIGSYS) nor SIGABRT: a handler that only takes note would return into
 // the same fault. SIGKILL and SIGSTOP cannot be caught.
 // clang-format off
@@ -29,22 +30,6 @@ inline constexpr std::array<int, 15> ending_signals_by_name = {
     SIGXCPU,   SIGXFSZ,   SIGSTKFLT,                      // resource limits, the coprocessor
 };
 // clang-format on
-inline constexpr std::size_t most_real_time_signals = 32;
-inline constexpr std::size_t most_ending_signals = ending_signals_by_name.size() + most_real_time_signals;
-
-// Every signal whose default action ends the process (as ending_signals_by_name says), ready
-// for hold_signals.
-inline held_signals<most_ending_signals> every_ending_signal() {
-    held_signals<most_ending_signals> held{};
-    std::size_t used = 0;
-    for (const int number : ending_signals_by_name) held.numbers[used++] = number;
-    for (int number = SIGRTMIN; number <= SIGRTMAX && used < held.numbers.size(); ++number) {
-        held.numbers[used++] = number;
-    }
-    held.used = used;
-    return held;
-}
-
 // Installs the handler for each signal, with all of them blocked while it runs. A signal the
 // program was started ignoring (nohup, a background job) stays ignored.
 template <std::size_t count>

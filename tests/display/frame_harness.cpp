@@ -9,15 +9,16 @@
 //
 // Status: 0 after a key, 2 when the module cannot be loaded or opened, 1 when it fails later,
 // 128 + signal after a signal.
-#include "host/display.h"
-#include "host/module_loader.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "host/display.h"
+#include "host/ending_signals.h"
+#include "host/module_loader.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ constexpr int stride_bytes = width_px / 8;
 // The colour number at (x, y): blocks whose colour grows left to right and top to bottom (so a
 // flip or a transposition shows), one-pixel stripes in the top-right corner (so any smoothing
 // or a scale off by a pixel shows), and a lone pixel of colour 9 at (1, 0).
-unsigned colour_at(int x, int y)
-{
+unsigned colour_at(int x, int y) {
     if (x == 1 && y == 0) {
         return 9;
     }
@@ -46,8 +46,7 @@ struct synthetic_frame {
 
 // Builds the frame (of colour_at, or of random pixels) with a palette whose 16 entries all
 // differ in every channel.
-void build_frame(synthetic_frame& built, bool noise = false)
-{
+void build_frame(synthetic_frame& built, bool noise = false) {
     for (auto& plane : built.planes) {
         plane.assign(static_cast<size_t>(stride_bytes * height_px), 0);
     }
@@ -78,8 +77,7 @@ void build_frame(synthetic_frame& built, bool noise = false)
 }
 
 // Writes the frame as a binary PPM (P6), computed from colour_at and the palette directly.
-bool write_ppm(const synthetic_frame& built, const char* path)
-{
+bool write_ppm(const synthetic_frame& built, const char* path) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
@@ -94,26 +92,15 @@ bool write_ppm(const synthetic_frame& built, const char* path)
 }
 
 // The value of "--name=value" in argument, or nullptr.
-const char* option_value(const char* argument, const char* name)
-{
+const char* option_value(const char* argument, const char* name) {
     const size_t length = std::strlen(name);
-    return std::strncmp(argument, name, length) == 0 && argument[length] == '='
-               ? argument + length + 1
-               : nullptr;
-}
-
-// Ends the process as the signal would have, after the display is closed.
-[[noreturn]] void end_by_signal(int number)
-{
-    std::signal(number, SIG_DFL);
-    std::raise(number);
-    std::_Exit(128 + number);
+    return std::strncmp(argument, name, length) == 0 && argument[length] == '=' ? argument + length + 1
+                                                                                : nullptr;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     synthetic_frame built;
     build_frame(built);
     if (argc < 2) {
@@ -123,7 +110,9 @@ int main(int argc, char** argv)
     if (const char* path = option_value(argv[1], "--write-ppm")) {
         return write_ppm(built, path) ? 0 : 1;
     }
-    selk_display_request request{"selk-frame-harness", 0, nullptr};
+    // As the program does: its signals caught once, before the display opens.
+    selk::catch_ending_signals();
+    selk_display_request request{"selk-frame-harness", 0, nullptr, selk::ending_signal_link(), 0};
     int raise_after_open = 0;
     for (int i = 2; i < argc; ++i) {
         if (const char* value = option_value(argv[i], "--scale")) {
@@ -162,7 +151,7 @@ int main(int argc, char** argv)
     }
     ops->close(display);
     if (signal_number > 0) {
-        end_by_signal(signal_number);
+        selk::end_by_signal(signal_number);
     }
     if (failed) {
         std::fprintf(stderr, "harness: %s\n", reason);

@@ -10,10 +10,9 @@ set -u
 . "$(dirname "$0")/common.sh"
 
 selk=$1
-mkdir -p "$work/bin/modules"
+mkdir -p "$work/bin"
 cp "$selk" "$work/bin/selk"
 program=$work/bin/selk
-modules=$work/bin/modules
 
 # Runs the copy with DISPLAY unset and standard input from /dev/null; sets status, out, err.
 run() {
@@ -24,9 +23,24 @@ run() {
 
 run --display=terminal 9305
 [ "$status" = 2 ] || fail "no module: status $status"
-[[ $err == *"the terminal display is not installed (no $modules/selk-terminal.so or "* ]] ||
+[[ $err == *"the terminal display is not installed (no $work/bin/"*"/selk-terminal.so)" ]] ||
     fail "no module: $err"
-pass "without the module: status 2 and the module's places named"
+# The one place the copy looks in: the installed module directory beside it.
+modules=${err#*not installed (no }
+modules=${modules%/selk-terminal.so)}
+[[ $modules != "$work/bin/modules" ]] || fail "the copy looks in a modules/ beside it: $err"
+pass "without the module: status 2 and the module's place named: $modules"
+
+# A stray modules/ beside the program is never used.
+mkdir -p "$work/bin/modules"
+touch "$work/bin/modules/selk-terminal.so"
+cp "$(dirname "$0")/handoff.sh" "$work/bin/modules/selk-show"
+run --display=terminal 9305
+[ "$status" = 2 ] && [[ $err == *"not installed (no $modules/selk-terminal.so)"* ]] ||
+    fail "a stray bin/modules was used: status $status, $err"
+rm -r "$work/bin/modules"
+pass "a stray modules/ beside the program is not used"
+mkdir -p "$modules"
 
 touch "$modules/selk-terminal.so"
 run --display=terminal 9305

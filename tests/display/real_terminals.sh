@@ -182,8 +182,8 @@ wait_for() {
 run_case() {
     local name=$1 resize=$2 check=$3 command=$4
     local d=$work/$name ok=yes xpid wpid="" tpid window
-    rm -rf "$d"  # a case run once more starts afresh (its old "go" would start selk at once)
-    mkdir -p "$d"
+    # A run again starts from nothing: an old "go" or "exited" would start or end it early.
+    rm -rf "$d"; mkdir -p "$d"
     local sock=selkreal$$$name
     command=${command//@RUN@/$work/run.sh $d}; command=${command//@TITLE@/selk-check-$name}
     command=${command//@CONF@/$work/tmux.conf}; command=${command//@SOCK@/$sock}

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/display.h"
+#include "host/ending_signals.h"
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
 #include "host/module_loader.h"
@@ -108,16 +109,6 @@ bool parse_sizes(const char* text, std::vector<frame_size>& sizes) {
     return !sizes.empty();
 }
 
-[[noreturn]] void end_by_signal(int number) {
-    std::signal(number, SIG_DFL);
-    sigset_t only_this;
-    sigemptyset(&only_this);
-    sigaddset(&only_this, number);
-    sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
-    std::raise(number);
-    std::_Exit(128 + number);
-}
-
 int write_expected(int argc, char** argv, const char* path) {
     std::vector<frame_size> sizes{{640, 400}};
     int page = 0;
@@ -144,7 +135,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const char* path = option_value(argv[1], "--write-ppm")) return write_expected(argc, argv, path);
-    selk_display_request request{"selk-window-pages", 0, nullptr};
+    // As the program does: its signals caught once, before the display opens; the pointer steps
+    // as when browsing.
+    selk::catch_ending_signals();
+    selk_display_request request{"selk-window-pages", 0, nullptr, selk::ending_signal_link(), 1};
     std::vector<frame_size> sizes{{640, 400}};
     for (int i = 2; i < argc; ++i) {
         if (const char* value = option_value(argv[i], "--scale")) request.scale = std::atoi(value);
@@ -207,7 +201,7 @@ int main(int argc, char** argv) {
     if (signal_number > 0) {
         std::printf("closed on signal %d\n", signal_number);
         std::fflush(stdout);
-        end_by_signal(signal_number);
+        selk::end_by_signal(signal_number);
     }
     if (failed) {
         std::fprintf(stderr, "harness: %s\n", reason);

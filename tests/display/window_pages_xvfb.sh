@@ -96,14 +96,14 @@ pass "keys give their codes, Shift/Ctrl/Alt/Super alone give none"
 before=$(($(key_count) + 1))
 xdotool click 5 click 4 click 7 click 6
 xdotool mousemove --window "$wid" 100 400 click 1 mousemove --window "$wid" 1200 400 click 1
-xdotool mousemove --window "$wid" 640 400 click 1 click 3
+xdotool mousemove --window "$wid" 640 400 click 1 click 3 key x  # the middle and the right button: nothing
 wait_until 10 has_keys $((before + 6)) || fail "not every wheel turn or click arrived: $(keys_from "$before")"
 sleep 0.2
-expected_keys="256 257 256 257 257 256 0"
+expected_keys="256 257 256 257 257 256 120"
 [ "$(keys_from "$before")" = "$expected_keys" ] ||
     fail "wheel and clicks gave '$(keys_from "$before")', expected '$expected_keys'"
 expect_page 1 "$work/page1-x2.png"
-pass "wheel down/right and a right-third click go on, up/left and a left-third click go back"
+pass "wheel down/right and a right-third click go on, up/left and a left-third click go back, the middle third does nothing"
 
 # Fifty quick presses (100 a second, faster than anyone types) end exactly fifty pages on.
 xdotool key --delay 10 $(printf 'Right %.0s' $(seq 50))

@@ -1,6 +1,8 @@
 #!/bin/bash
 # The window display under a private Xvfb: the window shows the screen pixel for pixel at a
-# whole-number scale, keeps it when resized, and a key, the close button or SIGTERM end it.
+# whole-number scale, keeps it when resized, and a key, the close button or SIGTERM end it (a
+# click or the wheel does not); a --scale too large for the desktop is brought down to the
+# largest that fits, with a note.
 #
 #   window_xvfb.sh harness SELK-FRAME-HARNESS X11-CLOSE-WINDOW
 #   window_xvfb.sh selk SELK X11-CLOSE-WINDOW
@@ -71,6 +73,12 @@ xdotool windowmove "$wid" 0 0 windowsize "$wid" 1800 1000  # all of it on the 19
 wait_until 10 shows "$work/screen-x2.png" 1280x800+260+100 || fail "after a resize the screen is not centred at scale 2"
 black_at 10 10 && black_at 1790 990 || fail "the border around the screen is not black"
 pass "resized window keeps scale 2, centred on black"
+# Not browsing, the pointer is no key: clicks on each third and wheel turns end nothing.
+xdotool mousemove --window "$wid" 300 400 click 1 mousemove --window "$wid" 900 400 click 1 \
+    mousemove --window "$wid" 1500 400 click 1 click 3 click 4 click 5
+sleep 0.5
+process_ended "$pid" && fail "a click or a wheel turn ended the page: status $(wait "$pid"; echo $?)"
+pass "clicks and wheel turns do not end the page"
 xdotool windowfocus --sync "$wid"
 xdotool key space  # through XTEST, like a keyboard
 wait_for_exit "$pid" 10
@@ -85,6 +93,18 @@ wait_until 10 shows "$work/screen-x1.png" 640x400+0+0 || fail "the window does n
 wait_for_exit "$pid" 10
 [ "$status" = 0 ] || fail "after closing the window the status is $status, expected 0: $(cat "$work/err")"
 pass "scale 1 equals the screen; closing the window ends with status 0"
+
+# 2b. A scale that does not fit the 1920 x 1080 desktop: the largest that fits, and a note.
+for asked in 3 32; do
+    launch "${scale_1_command[@]/--scale=1/--scale=$asked}"
+    [ "$(window_size)" = 1280x800 ] || fail "window at --scale=$asked is $(window_size), expected 1280x800"
+    wait_until 10 shows "$work/screen-x2.png" 1280x800+0+0 || fail "--scale=$asked does not show the screen at scale 2"
+    grep -q -- "--scale=$asked does not fit the desktop (1920 x 1080): scale 2" "$work/err" ||
+        fail "no note for --scale=$asked: $(cat "$work/err")"
+    [ "$(wc -l <"$work/err")" = 1 ] || fail "--scale=$asked: more than the note on stderr: $(cat "$work/err")"
+    kill "$pid"; wait_for_exit "$pid" 10
+done
+pass "--scale=3 and --scale=32 on 1920 x 1080: scale 2 and a one-line note"
 
 # 3. Signals end the program as interrupted, and the window goes away with it.
 for signal in TERM INT HUP; do

@@ -1,7 +1,8 @@
 #!/bin/bash
 # cmake --install into a scratch prefix: every file where Debian looks for it, the man page
 # naming the module directory the modules were really put in (and mandoc -Tlint clean), the
-# desktop entry valid, the icon a PNG, and the installed program finding its modules.
+# desktop entry valid, the icon a PNG, and the installed program finding its modules (only in
+# the directory the man page names).
 #
 #   install.sh BUILD-DIRECTORY
 set -u
@@ -34,6 +35,14 @@ if [ -n "$module" ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/selk" --display=window 9305 </dev/null >/dev/null 2>"$work/err"
     grep -q 'not installed' "$work/err" && fail "the installed program does not find its modules: $(cat "$work/err")"
     pass "the installed program finds its modules"
+    # A stray modules/ beside the installed program (a build tree's, or anyone's) is not looked at.
+    mkdir -p "$prefix/bin/modules"
+    for name in window terminal; do echo "not a module" >"$prefix/bin/modules/selk-$name.so"; done
+    env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/selk" --display=window 9305 </dev/null >/dev/null 2>"$work/err"
+    grep -q 'bin/modules' "$work/err" && fail "the installed program used a stray bin/modules: $(cat "$work/err")"
+    grep -q 'cannot open a window' "$work/err" || fail "the installed window module was not used: $(cat "$work/err")"
+    rm -r "$prefix/bin/modules"
+    pass "a stray bin/modules beside the installed program is not used"
 else
     [ "$named" = "$prefix/lib/selk" ] || [[ $named == "$prefix"/lib/*/selk ]] || fail "the man page names $named"
     pass "no module built; the man page names $named"

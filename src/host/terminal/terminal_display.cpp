@@ -60,12 +60,12 @@ int redraw(terminal_state& state) {
     return result == write_result::done ? 0 : -1;
 }
 
-void* terminal_open(const selk_display_request* /*request*/, char* error, size_t error_size) {
+void* terminal_open(const selk_display_request* request, char* error, size_t error_size) {
     terminal_state* state = nullptr;
     try {
         state = new terminal_state;
         std::string reason;
-        if (!begin_session(state->session, reason)) {
+        if (!begin_session(state->session, request->signals, reason)) {
             end_session(state->session);
             delete state;
             set_error_text(error, error_size, reason);

@@ -29,20 +29,23 @@ constexpr int first_answers_ms = 250;
 constexpr int sixel_answers_ms = 150;
 constexpr int give_back_ms = 1000;
 
-// Signals that mean the program has gone wrong where it stands: the handler gives the terminal
-// back and lets the signal take its course.
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The program's flag of a signal that asks it to end (display.h), or a zero when it catches
+// none; read wherever the session may wait or write for long.
+const volatile sig_atomic_t no_signal = 0;
+const volatile sig_atomic_t* stop_flag = &no_signal;
 
-volatile sig_atomic_t stop_signal = 0;
+int stop_signal() { return *stop_flag; }
+
 volatile sig_atomic_t resize_seen = 0;
 volatile sig_atomic_t suspend_seen = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t wake_fd = -1;
-// For the crash handler, which can reach nothing else.
+// For the crash clean-up, which can reach nothing else.
 volatile sig_atomic_t crash_tty_fd = -1;
 struct termios crash_modes {};
 
-// Records the signal and wakes the wait through the pipe; only async-signal-safe calls.
+// Records the terminal's own signals and wakes the wait through the pipe; only
+// async-signal-safe calls.
 void on_signal(int number) {
     const int saved_errno = errno;
     if (number == SIGWINCH) {
@@ -51,8 +54,6 @@ void on_signal(int number) {
         suspend_seen = 1;
     } else if (number == SIGCONT) {
         continued = 1;
-    } else if (stop_signal == 0) {
-        stop_signal = number;
     }
     if (wake_fd >= 0) {
         const char byte = 0;
@@ -61,9 +62,9 @@ void on_signal(int number) {
     errno = saved_errno;
 }
 
-// Gives the terminal back and returns; the handler is reset, so the signal then acts as it
-// would have (a fault faults again, abort raises again).
-void on_crash(int /*number*/) {
+// Gives the terminal back from inside the program's crash handler, which then lets the signal
+// end the program.
+void give_back_after_crash() {
     const int fd = crash_tty_fd;
     if (fd >= 0) {
         [[maybe_unused]] const ssize_t ignored = write(fd, leave_screen.data(), leave_screen.size());
@@ -71,64 +72,33 @@ void on_crash(int /*number*/) {
     }
 }
 
-void install_handlers(terminal_session& session) {
-    stop_signal = 0;
+void install_handlers(terminal_session& session, const selk_signal_link* link) {
     resize_seen = 0;
     suspend_seen = 0;
     continued = 0;
     wake_fd = session.wake_pipe[1];
+    session.link = link;
+    stop_flag = link != nullptr && link->stop_signal != nullptr ? link->stop_signal : &no_signal;
     hold_signals(session.signals, on_signal, SA_RESTART);
-
-    // The real-time signals end the program too; they are caught the same way.
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    session.realtime_previous.resize(static_cast<std::size_t>(SIGRTMAX - SIGRTMIN + 1));
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-        struct sigaction& previous = session.realtime_previous[static_cast<std::size_t>(number - SIGRTMIN)];
-        sigaction(number, &action, &previous);
-        if (previous.sa_handler == SIG_IGN) sigaction(number, &previous, nullptr);
-    }
 }
 
-void install_crash_handlers(terminal_session& session) {
+void install_crash_cleanup(terminal_session& session) {
     crash_modes = session.saved_modes;
     crash_tty_fd = session.tty_fd;
-    struct sigaction action {};
-    action.sa_handler = on_crash;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    for (const int number : crash_signals) {
-        struct sigaction previous {};
-        sigaction(number, nullptr, &previous);
-        // Only where nothing else (a sanitizer, a debugger's helper) watches the signal.
-        if (previous.sa_handler == SIG_DFL && (previous.sa_flags & SA_SIGINFO) == 0) {
-            sigaction(number, &action, nullptr);
-        }
+    if (session.link != nullptr && session.link->set_crash_cleanup != nullptr) {
+        session.link->set_crash_cleanup(give_back_after_crash);
+        session.crash_cleanup_set = true;
     }
-    session.crash_handlers = true;
 }
 
 void restore_handlers(terminal_session& session) {
-    if (session.crash_handlers) {
-        crash_tty_fd = -1;
-        struct sigaction default_action {};
-        default_action.sa_handler = SIG_DFL;
-        sigemptyset(&default_action.sa_mask);
-        for (const int number : crash_signals) {
-            struct sigaction current {};
-            sigaction(number, nullptr, &current);
-            if (current.sa_handler == on_crash) sigaction(number, &default_action, nullptr);
-        }
-        session.crash_handlers = false;
+    crash_tty_fd = -1;
+    if (session.crash_cleanup_set) {
+        session.link->set_crash_cleanup(nullptr);
+        session.crash_cleanup_set = false;
     }
     if (!session.signals.installed) return;
     release_signals(session.signals);
-    for (std::size_t i = 0; i < session.realtime_previous.size(); ++i) {
-        sigaction(SIGRTMIN + static_cast<int>(i), &session.realtime_previous[i], nullptr);
-    }
-    session.realtime_previous.clear();
     wake_fd = -1;
 }
 
@@ -149,19 +119,24 @@ long long now_ms() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void drain_pipe(const terminal_session& session) {
+void drain_pipe(int fd) {
     char bytes[64];
-    while (read(session.wake_pipe[0], bytes, sizeof bytes) > 0) {
+    while (read(fd, bytes, sizeof bytes) > 0) {
     }
 }
 
 // Waits up to timeout_ms (-1: no limit) for the terminal to be readable or writable (events),
-// or for a signal's wake-up. Returns the terminal's revents, 0 on a time-out or a signal.
+// or for a signal's wake-up (the terminal's own or the program's). Returns the terminal's
+// revents, 0 on a time-out or a signal.
 short wait_for_terminal(const terminal_session& session, short events, int timeout_ms) {
-    std::array<pollfd, 2> watched = {{{session.tty_fd, events, 0}, {session.wake_pipe[0], POLLIN, 0}}};
-    const int ready = poll(watched.data(), watched.size(), timeout_ms);
+    const int program_wake = session.link != nullptr ? session.link->wake_fd : -1;
+    std::array<pollfd, 3> watched = {
+        {{session.tty_fd, events, 0}, {session.wake_pipe[0], POLLIN, 0}, {program_wake, POLLIN, 0}}};
+    if (stop_signal() != 0 && (events & POLLOUT) == 0) return 0;
+    const int ready = poll(watched.data(), program_wake >= 0 ? 3 : 2, timeout_ms);
     if (ready <= 0) return 0;
-    if ((watched[1].revents & POLLIN) != 0) drain_pipe(session);
+    if ((watched[1].revents & POLLIN) != 0) drain_pipe(session.wake_pipe[0]);
+    if (program_wake >= 0 && (watched[2].revents & POLLIN) != 0) drain_pipe(program_wake);
     return watched[0].revents;
 }
 
@@ -187,7 +162,7 @@ write_result write_some(const terminal_session& session, std::string_view bytes,
                         long long deadline_ms, std::size_t& written) {
     written = 0;
     while (written < bytes.size()) {
-        if (watch_stop && stop_signal != 0) return write_result::stopped;
+        if (watch_stop && stop_signal() != 0) return write_result::stopped;
         const ssize_t count = write(session.tty_fd, bytes.data() + written, bytes.size() - written);
         if (count > 0) {
             written += static_cast<std::size_t>(count);
@@ -259,7 +234,7 @@ bool locale_is_utf8() {
     return utf8;
 }
 
-bool begin_session(terminal_session& session, std::string& error) {
+bool begin_session(terminal_session& session, const selk_signal_link* link, std::string& error) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
         error = term == nullptr || *term == '\0' ? "no terminal: TERM is not set"
@@ -279,8 +254,8 @@ bool begin_session(terminal_session& session, std::string& error) {
         error = std::string("cannot set up the terminal: ") + std::strerror(errno);
         return false;
     }
-    install_handlers(session);
-    install_crash_handlers(session);
+    install_handlers(session, link);
+    install_crash_cleanup(session);
     if (!take_modes(session)) {
         error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
         return false;
@@ -341,7 +316,7 @@ terminal_answers ask_terminal(terminal_session& session, bool ask_pixel_size) {
         std::string input;
         std::size_t read_upto = 0;
         const long long deadline = now_ms() + timeout_ms;
-        while (!answers.answered && stop_signal == 0) {
+        while (!answers.answered && stop_signal() == 0) {
             const long long left = deadline - now_ms();
             if (left <= 0) break;
             const short revents = wait_for_terminal(session, POLLIN, static_cast<int>(left));
@@ -399,13 +374,13 @@ void set_title(const terminal_session& session, std::string_view title) {
     write_to_terminal(session, text);
 }
 
-bool stop_requested() { return stop_signal != 0; }
+bool stop_requested() { return stop_signal() != 0; }
 
-int pending_stop_signal() { return stop_signal; }
+int pending_stop_signal() { return stop_signal(); }
 
 wake_event wait_for_wake(terminal_session& session) {
     for (;;) {
-        if (stop_signal != 0) return {wake_kind::stop, stop_signal};
+        if (stop_signal() != 0) return {wake_kind::stop, stop_signal()};
         if (suspend_seen != 0) {
             suspend_seen = 0;
             suspend(session);
@@ -433,7 +408,7 @@ wake_event wait_for_wake(terminal_session& session) {
                     if (!read_available(session, session.pending_input)) return {wake_kind::failed, 0};
                     continue;
                 }
-                if (stop_signal != 0 || suspend_seen != 0 || continued != 0 || resize_seen != 0) continue;
+                if (stop_signal() != 0 || suspend_seen != 0 || continued != 0 || resize_seen != 0) continue;
                 key = decode_key(session.pending_input, false);
             }
             session.pending_input.erase(0, key->length);

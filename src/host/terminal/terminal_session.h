@@ -2,12 +2,13 @@
 // alternate screen with the cursor hidden, the window title, and the signals that end or
 // disturb the wait.
 //
-// begin_session installs the signal handlers before it changes anything, and end_session puts
-// back exactly what was changed (title, modes, cursor, screen, handlers), in reverse order,
-// once: it may be called any number of times and after a begin_session that failed half-way.
-// The handlers only record the signal, so a signal at any moment leaves the terminal for
-// end_session; a crash (SIGSEGV, SIGABRT, ...) puts the modes and screen back in the handler
-// and then takes its course.
+// The program catches the signals that end it and hands over their flag and wake pipe
+// (display.h); the session holds only its own: a resize, Ctrl-Z, the continuation after a stop.
+// begin_session installs those before it changes anything, and end_session puts back exactly
+// what was changed (title, modes, cursor, screen, handlers), in reverse order, once: it may be
+// called any number of times and after a begin_session that failed half-way. A signal at any
+// moment leaves the terminal for end_session; a crash (SIGSEGV, SIGABRT, ...) has the modes and
+// screen put back by the program's crash handler, which then lets the signal end the program.
 //
 // Output goes to the terminal without blocking: a long image is written while watching for
 // signals, so a terminal that reads slowly never keeps a stop waiting, and a sequence cut short
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/display.h"
 #include "host/signal_handlers.h"
 #include "host/terminal/output_piece.h"
 #include "host/terminal/terminal_layout.h"
@@ -29,18 +31,12 @@
 
 namespace selk::terminal {
 
-// The signals whose default action ends the program (besides the real-time ones) and the
-// ones that disturb the wait: a resize, Ctrl-Z, the continuation after a stop.
-inline constexpr std::size_t held_signal_count = 18;
-
 struct terminal_session {
     int tty_fd = -1;
     std::array<int, 2> wake_pipe = {-1, -1};  // the handlers write a byte to [1]
-    held_signals<held_signal_count> signals{{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                             SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,
-                                             SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}};
-    std::vector<struct sigaction> realtime_previous;  // SIGRTMIN-SIGRTMAX
-    bool crash_handlers = false;
+    held_signals<3> signals{{SIGWINCH, SIGTSTP, SIGCONT}};
+    const selk_signal_link* link = nullptr;  // the program's signal flag and wake pipe, if any
+    bool crash_cleanup_set = false;
     bool modes_changed = false;
     struct termios saved_modes {};
     bool screen_entered = false;
@@ -61,10 +57,11 @@ struct wake_event {
     int key = 0;        // for key: an ASCII code or a selk_key
 };
 
-// Opens /dev/tty, catches the signals, turns off line input and echo, enters the alternate
-// screen, hides the cursor and saves the window title. Returns false with the reason in error
+// Opens /dev/tty, catches its own signals (link: the program's signal flag and wake pipe, or
+// nullptr), turns off line input and echo, enters the alternate screen, hides the cursor and
+// saves the window title. Returns false with the reason in error
 // (no terminal, TERM unset or "dumb"); the caller then calls end_session.
-bool begin_session(terminal_session& session, std::string& error);
+bool begin_session(terminal_session& session, const selk_signal_link* link, std::string& error);
 
 // Puts back the title, screen, cursor, modes and signal handlers and closes the files. Safe to
 // call again; discards keys typed but not read, so none reaches the shell. final_bytes (the

@@ -2,17 +2,21 @@
 // never smoothed. Built as the module selk-window.so so that SDL2 is loaded only when a window
 // is wanted.
 //
-// The scaled picture is written by hand into the window's own surface: no renderer, no GPU
-// filtering, so every screen pixel becomes exactly scale x scale window pixels, and a new page
-// reaches the screen in one update. A frame larger than the desktop (a poster of several pages)
-// is shown halved. Every signal whose default action ends the program is caught while the window
-// is open (SDL's own handlers are turned off) and ends the key wait with its number; SIGCONT
-// redraws; close() puts the previous handlers back. No exception leaves this file: each entry
-// point turns a failed allocation into "out of memory".
+// The scaled picture is written by hand into a streaming texture of exactly the size it takes
+// in the window and copied one to one, so every screen pixel becomes exactly scale x scale
+// window pixels whatever renderer draws it, and a new page reaches the screen in one update.
+// The software renderer is used where the video driver gives the window a surface of its own
+// (X11: no GL stack loaded); elsewhere (Wayland) SDL's accelerated renderer. A frame larger than
+// the desktop (a poster of several pages) is shown halved. The program catches the signals
+// (SDL's own handlers are turned off): the wait looks at its flags, ends when one asks the
+// program to end, and redraws after SIGCONT. The wheel and clicks on the left or right third of
+// the page step only when browsing; otherwise, and in the middle third, the pointer does
+// nothing. No exception leaves this file: each entry point turns a failed allocation into "out of memory".
 #include <SDL.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +28,7 @@
 #include "host/display.h"
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
-#include "host/signal_handlers.h"
+#include "host/window/wayland_connection.h"
 #include "host/window/window_input.h"
 #include "host/window/window_scale.h"
 #include "host/window/x11_connection.h"
@@ -36,17 +40,19 @@ constexpr pixel_size screen_size{640, 400};
 constexpr int event_wait_ms = 50;  // how often the wait looks at the signal flags
 constexpr const char* halved_suffix = " (halved)";
 
-volatile sig_atomic_t pending_signal = 0;
-volatile sig_atomic_t continued = 0;
-
-// Record the signal for the wait loop; nothing else is safe to do here.
-void on_ending_signal(int number) { pending_signal = number; }
-void on_continue(int) { continued = 1; }
+// Stand for the program's flags when it catches no signals.
+const volatile sig_atomic_t no_signal = 0;
+const volatile sig_atomic_t never_continued = 0;
 
 struct window_state {
     SDL_Window* window = nullptr;
-    held_signals<most_ending_signals> signals = every_ending_signal();
-    held_signals<1> continue_signal{{SIGCONT}};
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // the visible part of the scaled picture
+    pixel_size texture_size{0, 0};
+    const volatile sig_atomic_t* stop_signal = &no_signal;  // the program's signal flags
+    const volatile sig_atomic_t* continued = &never_continued;
+    sig_atomic_t continued_seen = 0;
+    bool pointer_steps = false;
     bool video_started = false;
     bool raised = false;
     int requested_scale = 0;
@@ -56,7 +62,8 @@ struct window_state {
     std::vector<uint8_t> planes;   // a copy of the presented frame's planes, when shown whole
     halved_frame halved_copy;      // the presented frame halved, when shown halved
     selk_frame shown{};            // what the window shows: one of the two above
-    std::vector<uint8_t> scratch;  // the scaled picture, for a surface it cannot be written into
+    std::vector<uint8_t> scratch;  // the scaled picture, when only its top-left part is visible
+    bool scale_note_given = false;
 };
 
 bool operator==(pixel_size a, pixel_size b) { return a.width_px == b.width_px && a.height_px == b.height_px; }
@@ -76,25 +83,42 @@ void set_error(char* error, size_t error_size, const char* format, Args... args)
     }
 }
 
-void install_signal_handlers(window_state& state) {
-    pending_signal = 0;
-    continued = 0;
-    hold_signals(state.signals, on_ending_signal, 0);
-    hold_signals(state.continue_signal, on_continue, SA_RESTART);
+// SDL's reason for the last failure, never empty.
+const char* sdl_reason() {
+    const char* reason = SDL_GetError();
+    return reason != nullptr && *reason != '\0' ? reason : "SDL gives no reason";
 }
 
-void restore_signal_handlers(window_state& state) {
-    release_signals(state.signals);
-    release_signals(state.continue_signal);
+// True once the window's display (the X server or the Wayland compositor) has gone away.
+bool display_lost() { return x11_connection_lost() || wayland_connection_lost(); }
+
+std::string lost_message() { return wayland_connection_lost() ? wayland_lost_message() : x11_lost_message(); }
+
+// The program's signal flags, when it hands them over.
+void take_signal_link(window_state& state, const selk_signal_link* link) {
+    if (link == nullptr) return;
+    if (link->stop_signal != nullptr) state.stop_signal = link->stop_signal;
+    if (link->continued != nullptr) state.continued = link->continued;
+    state.continued_seen = *state.continued;
 }
 
-// Frees everything open() and present() made and restores the signal handlers; safe to call
-// twice. After the X server has gone away SDL's teardown would wait for ever for its answer (the
-// window's unmapping), so the window and SDL are left as they are for the process's end.
+// Frees everything open() and present() made; safe to call twice. After the X server has gone away SDL's
+// teardown would wait for ever for its answer (the window's unmapping), so the window and SDL are left as
+// they are for the process's end.
 void release(window_state& state) {
     if (x11_connection_lost()) {
+        state.texture = nullptr;
+        state.renderer = nullptr;
         state.window = nullptr;
         state.video_started = false;
+    }
+    if (state.texture != nullptr) {
+        SDL_DestroyTexture(state.texture);
+        state.texture = nullptr;
+    }
+    if (state.renderer != nullptr) {
+        SDL_DestroyRenderer(state.renderer);
+        state.renderer = nullptr;
     }
     if (state.window != nullptr) {
         SDL_DestroyWindow(state.window);
@@ -104,62 +128,54 @@ void release(window_state& state) {
         SDL_Quit();
         state.video_started = false;
     }
+    release_wayland_connection();
     release_x11_connections();
-    restore_signal_handlers(state);
 }
 
-// Fills the parts of the target outside the picture's rectangle with black.
-void fill_border(SDL_Surface* target, const SDL_Rect& picture) {
-    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-    const int right = picture.x + picture.w;
-    const int bottom = picture.y + picture.h;
-    const SDL_Rect border[] = {
-        {0, 0, target->w, picture.y},
-        {0, bottom, target->w, target->h - bottom},
-        {0, picture.y, picture.x, picture.h},
-        {right, picture.y, target->w - right, picture.h},
-    };
-    for (const SDL_Rect& part : border) {
-        if (part.w > 0 && part.h > 0) SDL_FillRect(target, &part, black);
+// A streaming texture of the given size for the picture, made anew only when the size changes.
+bool fit_texture(window_state& state, pixel_size size, char* error, size_t error_size) {
+    if (state.texture != nullptr && state.texture_size == size) return true;
+    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
+    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                      size.width_px, size.height_px);
+    if (state.texture == nullptr) {
+        state.texture_size = {0, 0};
+        set_error(error, error_size, "cannot draw into the window: %s", sdl_reason());
+        return false;
     }
+    state.texture_size = size;
+    SDL_SetTextureBlendMode(state.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(state.texture, SDL_ScaleModeNearest);
+    return true;
 }
 
-// Writes the shown frame at scale into the target at picture's corner: straight into the
-// surface's pixels when they are 0x00RRGGBB words and the picture fits, else through a scratch
-// picture that SDL converts and clips. False with the reason in error.
-bool draw_picture(window_state& state, SDL_Surface* target, const SDL_Rect& picture, int scale, char* error,
+// Writes the shown frame at scale into the texture: the whole picture straight into the
+// texture's pixels when all of it is visible, else through a scratch picture whose top-left part
+// (what the window shows) goes into the texture. False with the reason in error.
+bool draw_picture(window_state& state, pixel_size picture, pixel_size visible, int scale, char* error,
                   size_t error_size) {
-    const bool fits_inside = picture.x >= 0 && picture.y >= 0 && picture.x + picture.w <= target->w &&
-                             picture.y + picture.h <= target->h;
-    if (target->format->format == SDL_PIXELFORMAT_RGB888 && fits_inside && !SDL_MUSTLOCK(target)) {
-        auto* corner = static_cast<uint8_t*>(target->pixels) +
-                       static_cast<size_t>(picture.y) * static_cast<size_t>(target->pitch) +
-                       static_cast<size_t>(picture.x) * sizeof(Uint32);
-        if (!frame_to_pixels(state.shown, scale, pixel_format::xrgb8888, static_cast<size_t>(target->pitch),
-                             corner)) {
-            set_error_text(error, error_size, "out of memory");
+    if (!fit_texture(state, visible, error, error_size)) return false;
+    if (visible == picture) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(state.texture, nullptr, &pixels, &pitch) != 0) {
+            set_error(error, error_size, "cannot draw into the window: %s", sdl_reason());
             return false;
         }
-        return true;
+        const bool drawn = frame_to_pixels(state.shown, scale, pixel_format::xrgb8888,
+                                           static_cast<size_t>(pitch), static_cast<uint8_t*>(pixels));
+        SDL_UnlockTexture(state.texture);
+        if (!drawn) set_error_text(error, error_size, "out of memory");
+        return drawn;
     }
-    const size_t row_bytes = static_cast<size_t>(picture.w) * sizeof(Uint32);
-    state.scratch.assign(row_bytes * static_cast<size_t>(picture.h), 0);
+    const size_t row_bytes = static_cast<size_t>(picture.width_px) * sizeof(Uint32);
+    state.scratch.assign(row_bytes * static_cast<size_t>(picture.height_px), 0);
     if (!frame_to_pixels(state.shown, scale, pixel_format::xrgb8888, row_bytes, state.scratch.data())) {
         set_error_text(error, error_size, "out of memory");
         return false;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        state.scratch.data(), picture.w, picture.h, 32, static_cast<int>(row_bytes), SDL_PIXELFORMAT_RGB888);
-    if (source == nullptr) {
-        set_error(error, error_size, "cannot draw into the window: %s", SDL_GetError());
-        return false;
-    }
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_Rect where = picture;
-    const int blitted = SDL_BlitSurface(source, nullptr, target, &where);
-    SDL_FreeSurface(source);
-    if (blitted != 0) {
-        set_error(error, error_size, "cannot draw into the window: %s", SDL_GetError());
+    if (SDL_UpdateTexture(state.texture, nullptr, state.scratch.data(), static_cast<int>(row_bytes)) != 0) {
+        set_error(error, error_size, "cannot draw into the window: %s", sdl_reason());
         return false;
     }
     return true;
@@ -171,23 +187,28 @@ bool redraw(window_state& state, char* error, size_t error_size) {
     if (state.shown.width_px == 0) {
         return true;
     }
-    SDL_Surface* target = SDL_GetWindowSurface(state.window);
-    if (target == nullptr) {
-        set_error(error, error_size, "cannot draw into the window: %s", SDL_GetError());
+    pixel_size output{0, 0};
+    if (SDL_GetRendererOutputSize(state.renderer, &output.width_px, &output.height_px) != 0 ||
+        output.width_px <= 0 || output.height_px <= 0) {
+        set_error(error, error_size, "cannot draw into the window: %s", sdl_reason());
         return false;
     }
     const pixel_size shown_size = size_of(state.shown);
-    const frame_placement place = place_frame({target->w, target->h}, shown_size);
-    const SDL_Rect picture{place.x_px, place.y_px, shown_size.width_px * place.scale,
-                           shown_size.height_px * place.scale};
-    if (!draw_picture(state, target, picture, place.scale, error, error_size)) {
+    const frame_placement place = place_frame(output, shown_size);
+    const pixel_size picture{shown_size.width_px * place.scale, shown_size.height_px * place.scale};
+    const pixel_size visible{std::min(picture.width_px, output.width_px - place.x_px),
+                             std::min(picture.height_px, output.height_px - place.y_px)};
+    if (!draw_picture(state, picture, visible, place.scale, error, error_size)) {
         return false;
     }
-    fill_border(target, picture);
-    if (SDL_UpdateWindowSurface(state.window) != 0) {
-        set_error(error, error_size, "cannot draw into the window: %s", SDL_GetError());
+    const SDL_Rect where{place.x_px, place.y_px, visible.width_px, visible.height_px};
+    if (SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0 ||
+        SDL_RenderClear(state.renderer) != 0 ||
+        SDL_RenderCopy(state.renderer, state.texture, nullptr, &where) != 0) {
+        set_error(error, error_size, "cannot draw into the window: %s", sdl_reason());
         return false;
     }
+    SDL_RenderPresent(state.renderer);
     return true;
 }
 
@@ -223,6 +244,29 @@ const char* desktop_video_drivers() {
     return wayland ? "wayland" : nullptr;
 }
 
+// The video drivers SDL is to try, comma-separated: SDL_VIDEODRIVER as set, else the desktop
+// session's. Wayland is left out when its compositor cannot show a window that keys reach (SDL
+// would crash starting on one without a seat); wayland_reason then says why.
+std::string drivers_to_try(const char* desktop_drivers, std::string& wayland_reason) {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    const std::string asked = forced != nullptr ? forced : desktop_drivers != nullptr ? desktop_drivers : "";
+    std::string kept;
+    size_t from = 0;
+    while (from <= asked.size()) {
+        const size_t comma = std::min(asked.find(',', from), asked.size());
+        const std::string driver = asked.substr(from, comma - from);
+        from = comma + 1;
+        if (driver.empty()) continue;
+        if (SDL_strcasecmp(driver.c_str(), "wayland") == 0) {
+            wayland_reason = wayland_unusable_reason(nullptr);
+            if (!wayland_reason.empty()) continue;
+        }
+        if (!kept.empty()) kept += ',';
+        kept += driver;
+    }
+    return kept;
+}
+
 // SDL's drivers that draw into memory only: a window there is seen by nobody.
 bool shows_no_window(const char* driver) {
     constexpr const char* invisible[] = {"dummy", "offscreen", "evdev"};
@@ -239,13 +283,13 @@ void explain_start_failure(char* error, size_t error_size) {
     if (x11 != nullptr && *x11 != '\0') {
         const std::string reason = x11_unreachable_reason(x11);
         set_error(error, error_size, "cannot open a window on DISPLAY '%s': %s", x11,
-                  reason.empty() ? SDL_GetError() : reason.c_str());
+                  reason.empty() ? sdl_reason() : reason.c_str());
     } else if (wayland != nullptr && *wayland != '\0') {
         set_error(error, error_size, "cannot open a window on WAYLAND_DISPLAY '%s': %s", wayland,
-                  SDL_GetError());
+                  sdl_reason());
     } else {
         set_error(error, error_size, "cannot open a window (SDL_VIDEODRIVER=%s): %s",
-                  forced != nullptr ? forced : "", SDL_GetError());
+                  forced != nullptr ? forced : "", sdl_reason());
     }
 }
 
@@ -268,15 +312,23 @@ window_state* open_window(const selk_display_request& request, char* error, size
                   "cannot open a window: no graphical session (DISPLAY and WAYLAND_DISPLAY are not set)");
         return give_up();
     }
-    install_signal_handlers(*state);
-    guard_x11_connections(std::getenv("DISPLAY"));
-    if (drivers != nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    std::string wayland_reason;
+    const std::string usable_drivers = drivers_to_try(drivers, wayland_reason);
+    if (usable_drivers.empty()) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        set_error(error, error_size, "cannot open a window on WAYLAND_DISPLAY '%s': %s",
+                  wayland != nullptr ? wayland : "wayland-0",
+                  wayland_reason.empty() ? "no video driver named" : wayland_reason.c_str());
+        return give_up();
     }
+    take_signal_link(*state, request.signals);
+    state->pointer_steps = request.pointer_steps != 0;
+    guard_x11_connections(std::getenv("DISPLAY"));
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, usable_drivers.c_str(), SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    // The window's own surface, not a GPU texture behind it: no GL stack to load, and the
-    // pixels reach the screen exactly as written.
+    // No texture behind a window surface: the software renderer draws into the window's own
+    // surface where the driver has one, and fails at once where it has none.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -299,10 +351,19 @@ window_state* open_window(const selk_display_request& request, char* error, size
                          screen_size.width_px * view.scale, screen_size.height_px * view.scale,
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (state->window == nullptr) {
-        set_error(error, error_size, "cannot open a window: %s", SDL_GetError());
+        set_error(error, error_size, "cannot open a window: %s", sdl_reason());
         return give_up();
     }
     watch_x11_window(state->window);
+    watch_wayland_window(state->window);
+    // The software renderer where the window has a surface of its own (no GL stack to load),
+    // else whatever SDL has for this driver (Wayland: GL through EGL).
+    state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
+    if (state->renderer == nullptr) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
+    if (state->renderer == nullptr) {
+        set_error(error, error_size, "cannot draw into the window: %s", sdl_reason());
+        return give_up();
+    }
     SDL_SetWindowMinimumSize(state->window, screen_size.width_px, screen_size.height_px);
     return state;
 }
@@ -359,24 +420,44 @@ void fit_window(window_state& state, int scale) {
     if (moved_x != x || moved_y != y) SDL_SetWindowPosition(state.window, moved_x, moved_y);
 }
 
+// Says once on standard error that the scale asked for does not fit the desktop, and which is
+// used instead.
+void note_smaller_scale(window_state& state, int scale) {
+    state.scale_note_given = true;
+    SDL_Rect desktop{};
+    const pixel_size usable = usable_area(state.window, &desktop);
+    if (usable.width_px > 0) {
+        std::fprintf(stderr, "%s: --scale=%d does not fit the desktop (%d x %d): scale %d\n",
+                     program_invocation_short_name, state.requested_scale, usable.width_px, usable.height_px,
+                     scale);
+    } else {
+        std::fprintf(stderr, "%s: --scale=%d makes a window larger than SDL allows: scale %d\n",
+                     program_invocation_short_name, state.requested_scale, scale);
+    }
+    std::fflush(stderr);
+}
+
 int present_frame(window_state& state, const selk_frame& frame, const char* title, char* error,
                   size_t error_size) {
-    if (x11_connection_lost()) {
-        set_error_text(error, error_size, x11_lost_message());
+    if (display_lost()) {
+        set_error_text(error, error_size, lost_message());
         return -1;
     }
     if (const char* problem = frame_problem(frame)) {
         set_error_text(error, error_size, problem);
         return -1;
     }
-    if (pending_signal != 0) {
-        return pending_signal;
+    if (*state.stop_signal != 0) {
+        return *state.stop_signal;
     }
     // A frame of the size shown before keeps the window as it is; another size is fitted anew.
     const bool new_size = !(size_of(frame) == state.presented_size);
     const frame_view view =
         new_size ? choose_view(usable_area(state.window, nullptr), size_of(frame), state.requested_scale)
                  : frame_view{state.halved, 0};
+    if (new_size && state.requested_scale > view.scale && !state.scale_note_given) {
+        note_smaller_scale(state, view.scale);
+    }
     keep_frame(state, frame, view.halved);
     state.presented_size = size_of(frame);
     std::string full_title = title != nullptr ? title : state.first_title;
@@ -393,8 +474,8 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
     // The title follows the new picture straight away (not before its drawing), so that the two
     // name the same page.
     SDL_SetWindowTitle(state.window, full_title.c_str());
-    if (x11_connection_lost()) {
-        set_error_text(error, error_size, x11_lost_message());
+    if (display_lost()) {
+        set_error_text(error, error_size, lost_message());
         return -1;
     }
     return drawn ? 0 : -1;
@@ -426,8 +507,10 @@ std::optional<selk_wait> wait_result(window_state& state, const SDL_Event& event
         case SDL_KEYDOWN:
             return key(key_code(event.key.keysym));
         case SDL_MOUSEWHEEL:
+            if (!state.pointer_steps) return std::nullopt;
             return key(wheel_code(event.wheel));
         case SDL_MOUSEBUTTONDOWN: {
+            if (!state.pointer_steps) return std::nullopt;
             int width = 0;
             int height = 0;
             SDL_GetWindowSize(state.window, &width, &height);
@@ -459,15 +542,15 @@ selk_wait wait_for_input(window_state& state, char* error, size_t error_size) {
     SDL_PumpEvents();
     SDL_FilterEvents(drop_queued_repeat, nullptr);
     for (;;) {
-        if (x11_connection_lost()) {
-            set_error_text(error, error_size, x11_lost_message());
+        if (display_lost()) {
+            set_error_text(error, error_size, lost_message());
             return lost;
         }
-        if (pending_signal != 0) {
-            return {SELK_WAIT_SIGNAL, 0, pending_signal};
+        if (const int signal_number = *state.stop_signal; signal_number != 0) {
+            return {SELK_WAIT_SIGNAL, 0, signal_number};
         }
-        if (continued != 0) {
-            continued = 0;
+        if (*state.continued != state.continued_seen) {
+            state.continued_seen = *state.continued;
             if (!redraw(state, error, error_size)) return {SELK_WAIT_FAILED, 0, 0};
         }
         SDL_Event event;
@@ -475,7 +558,7 @@ selk_wait wait_for_input(window_state& state, char* error, size_t error_size) {
             continue;
         }
         if (const std::optional<selk_wait> result = wait_result(state, event, error, error_size)) {
-            if (x11_connection_lost()) continue;  // reported at the top
+            if (display_lost()) continue;  // reported at the top
             return *result;
         }
     }

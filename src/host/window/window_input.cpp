@@ -74,7 +74,7 @@ std::optional<int> click_code(const SDL_MouseButtonEvent& button, int picture_le
     const int across = button.x - picture_left_px;
     if (across * 3 < picture_width_px) return SELK_KEY_LEFT;
     if (across * 3 >= picture_width_px * 2) return SELK_KEY_RIGHT;
-    return SELK_KEY_OTHER;
+    return std::nullopt;
 }
 
 }  // namespace selk::window

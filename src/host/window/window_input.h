@@ -20,8 +20,8 @@ std::optional<int> key_code(const SDL_Keysym& key);
 std::optional<int> wheel_code(const SDL_MouseWheelEvent& wheel);
 
 // A left click on the left third of the picture (or the border left of it): SELK_KEY_LEFT; on
-// the right third (or right of it): SELK_KEY_RIGHT; in the middle: SELK_KEY_OTHER, a key like
-// any other. Nothing for the other buttons.
+// the right third (or right of it): SELK_KEY_RIGHT. Nothing in the middle third (a click there
+// is no key: only keys and closing the window end the page) and nothing for the other buttons.
 std::optional<int> click_code(const SDL_MouseButtonEvent& button, int picture_left_px, int picture_width_px);
 
 }  // namespace selk::window

@@ -58,15 +58,19 @@ constexpr pixel_size halved_size(pixel_size frame) {
 inline constexpr int largest_window_px = 16384;
 
 // The view of a frame on a desktop whose usable area is usable (zero when unknown): the scale
-// asked for (a person's choice, shown whole even past the desktop, only kept within the largest
-// window), else the largest scale at which the frame fits, else the frame halved at the largest
-// scale that fits (at least 1).
+// asked for, or the largest below it at which the frame fits the desktop (at least 1: a frame
+// that does not fit even then is shown whole at scale 1, as asked for), kept within the largest
+// window; without a scale asked for, the largest scale at which the frame fits, else the frame
+// halved at the largest scale that fits (at least 1).
 constexpr frame_view choose_view(pixel_size usable, pixel_size frame, int requested_scale) {
+    const bool desktop_known = usable.width_px > 0 && usable.height_px > 0;
     if (requested_scale > 0) {
-        return {false, std::min(requested_scale,
-                                largest_fitting_scale({largest_window_px, largest_window_px}, frame))};
+        int scale =
+            std::min(requested_scale, largest_fitting_scale({largest_window_px, largest_window_px}, frame));
+        if (desktop_known) scale = std::min(scale, largest_fitting_scale(usable, frame));
+        return {false, scale};
     }
-    if (usable.width_px <= 0 || usable.height_px <= 0) return {false, 1};
+    if (!desktop_known) return {false, 1};
     if (fits(usable, frame)) return {false, largest_fitting_scale(usable, frame)};
     return {true, largest_fitting_scale(usable, halved_size(frame))};
 }
@@ -90,8 +94,12 @@ constexpr view_case view_cases[] = {
     {{3840, 2160}, {1920, 1600}, 0,    {false, 1}},
     {{ 800,  600}, {1920, 1600}, 0,    {true,  1}},  // even halved too large: its top-left part
     {{1280, 1024}, {1920, 1600}, 1,    {false, 1}},  // --scale=1 is shown whole
-    {{1920, 1080}, { 640,  400}, 32,   {false, 25}}, // within SDL's largest window
-    {{1920, 1080}, {1920, 1600}, 32,   {false, 8}},
+    {{1920, 1080}, { 640,  400}, 2,    {false, 2}},
+    {{1920, 1080}, { 640,  400}, 3,    {false, 2}},  // 1920 x 1200 would leave the desktop
+    {{1920, 1200}, { 640,  400}, 3,    {false, 3}},
+    {{1920, 1080}, { 640,  400}, 32,   {false, 2}},
+    {{1920, 1080}, {1920, 1600}, 32,   {false, 1}},  // not even scale 1 fits: whole at 1
+    {{   0,    0}, { 640,  400}, 32,   {false, 25}}, // desktop unknown: within SDL's largest window
     {{   0,    0}, { 640,  400}, 0,    {false, 1}},  // desktop size unknown
 };
 // clang-format on

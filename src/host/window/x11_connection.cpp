@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -15,6 +16,8 @@ Display* watched_display = nullptr;
 bool lost = false;
 bool guarded = false;
 XIOErrorHandler previous_handler = nullptr;
+XErrorHandler previous_error_handler = nullptr;
+bool error_noted = false;
 std::string watched_name;
 
 // The message for a connection no handler can keep: written with write(2) since the process
@@ -35,6 +38,26 @@ int on_io_error(Display* display) {
 }
 
 void on_io_error_exit(Display*, void*) { lost = true; }
+
+// A request the X server refused. Xlib's default handler would print it and exit(1), the status
+// that means "out of memory" here. SDL wakes its event wait by sending an event to the window
+// through a second connection; when that event reaches the server after the window was
+// destroyed (a key ended the page at that moment) the server answers BadWindow, harmlessly: that
+// one is ignored. Any other is noted once; the window goes on as far as it can.
+int on_error(Display* display, XErrorEvent* event) {
+    if (event->request_code == X_SendEvent && event->error_code == BadWindow) return 0;
+    if (!error_noted) {
+        error_noted = true;
+        char text[160] = "";
+        XGetErrorText(display, event->error_code, text, sizeof text);
+        const std::string note = std::string(program_invocation_short_name) +
+                                 ": the X server refused a request of the window (" + text + ", request " +
+                                 std::to_string(static_cast<int>(event->request_code)) + ")\n";
+        const ssize_t ignored = write(STDERR_FILENO, note.data(), note.size());
+        static_cast<void>(ignored);
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -73,6 +96,10 @@ void guard_x11_connections(const char* display_name) {
     lost = false;
     watched_display = nullptr;
     previous_handler = XSetIOErrorHandler(on_io_error);
+    // Before SDL starts: SDL keeps the handler it finds and puts it back before closing its
+    // connections, when the late answers arrive.
+    previous_error_handler = XSetErrorHandler(on_error);
+    error_noted = false;
     guarded = true;
 }
 
@@ -94,7 +121,9 @@ std::string x11_lost_message() {
 void release_x11_connections() {
     if (!guarded) return;
     XSetIOErrorHandler(previous_handler);
+    XSetErrorHandler(previous_error_handler);
     previous_handler = nullptr;
+    previous_error_handler = nullptr;
     watched_display = nullptr;
     guarded = false;
 }

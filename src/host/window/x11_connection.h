@@ -19,8 +19,8 @@ namespace selk::window {
 // empty when a connection can be made.
 std::string x11_unreachable_reason(const char* display_name);
 
-// Puts the I/O error handler in place; called before SDL opens its connections. display_name
-// is for the messages.
+// Puts the I/O error handler in place, and the handler of refused requests (never Xlib's exit
+// status 1); called before SDL opens its connections. display_name is for the messages.
 void guard_x11_connections(const char* display_name);
 
 // Marks the window's own connection as one that survives a loss (nothing for a window that is
@@ -34,7 +34,7 @@ bool x11_connection_lost();
 // The message for a lost connection.
 std::string x11_lost_message();
 
-// Gives the previous I/O error handler back.
+// Gives the previous error handlers back; called after SDL has closed its connections.
 void release_x11_connections();
 
 }  // namespace selk::window

@@ -1,0 +1,148 @@
+#!/bin/bash
+# The window display on Wayland: weston (kiosk shell, pixman, nested in a private Xvfb through
+# its x11 back end) shows the page pixel for pixel, the browsing keys step, a key ends it,
+# SIGTERM ends it as interrupted, a --scale that does not fit the desktop is brought down with a
+# note, and weston going away ends it with status 2 and a message. weston's headless back end
+# (no seat: no key could reach the window) is refused with a message, never a crash.
+#
+#   window_weston.sh SELK
+set -u
+. "$(dirname "$0")/common.sh"
+
+program=$(realpath "$1")
+need weston xdotool xwd convert compare timeout
+[ -f "$(dirname "$program")/modules/selk-window.so" ] || skip "selk-window.so is not built"
+weston_modules=$(dirname "$(dpkg -L libweston-10-0 2>/dev/null | grep -m 1 '/x11-backend.so$')" 2>/dev/null)
+[ -n "$weston_modules" ] || weston_modules=/usr/lib/x86_64-linux-gnu/libweston-10
+for backend in x11-backend.so headless-backend.so; do
+    [ -f "$weston_modules/$backend" ] || skip "weston's $backend is not installed"
+done
+
+# The page selk --output writes at scale 2, as a 24-bit PNG to compare screenshots with.
+expected() {
+    local name=$1; shift
+    [ -f "$work/$name.png" ] && return
+    "$program" --output="$work/$name-4bit.png" "$@" >/dev/null || fail "selk --output $* failed"
+    convert "$work/$name-4bit.png" -sample 200% "png24:$work/$name.png"
+}
+
+# In the sanitizer build: libdecor and the GL driver SDL loads on Wayland keep allocations for
+# the life of the process, and the driver is unloaded before the leak check can name it, so no
+# suppression can match; memory errors are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export XDG_RUNTIME_DIR=$work/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston_socket=selk-test-$$
+
+# Starts weston in the Xvfb: one 1920 x 1080 output, its one window filling it.
+start_weston() {
+    rm -f "$XDG_RUNTIME_DIR/$weston_socket"
+    weston --backend=x11-backend.so --use-pixman --width=1920 --height=1080 --socket="$weston_socket" \
+        --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    cleanup_pids="$cleanup_pids $weston_pid"
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/$weston_socket" || fail "weston did not start: $(tail -n 5 "$work/weston.log")"
+    weston_window=
+    wait_until 10 find_weston_window || fail "weston's window did not appear"
+    xdotool mousemove 1919 1079  # the pointer (drawn by weston) away from the page
+}
+find_weston_window() {
+    weston_window=$(xdotool search --onlyvisible --class '^weston' 2>/dev/null | tail -n 1)
+    [ -n "$weston_window" ]
+}
+
+# Starts selk on weston's socket only (no DISPLAY); sets pid.
+launch() {
+    env -u DISPLAY WAYLAND_DISPLAY="$weston_socket" "$program" "$@" >"$work/out" 2>"$work/err" &
+    pid=$!
+    cleanup_pids="$cleanup_pids $pid"
+}
+
+# Runs the command until it succeeds, for at most the seconds given (each try takes a while here).
+within() {
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# True when weston's output shows the expected picture at scale 2, centred (kiosk: the window
+# fills the 1920 x 1080 output, so the page is at 320,140), on black.
+shows() {
+    xwd -silent -id "$weston_window" 2>/dev/null | convert xwd:- "png24:$work/output.png" 2>/dev/null || return 1
+    convert "$work/output.png" -crop 1280x800+320+140 +repage "png24:$work/shot.png" || return 1
+    [ "$(compare -metric AE "$work/shot.png" "$work/$1.png" null: 2>&1)" = 0 ] || return 1
+    [ "$(convert "$work/output.png" -crop 300x120+10+10 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
+}
+
+# Presses a key in weston's window and waits for the page: step KEY NAME SELK-ARGS...
+step() {
+    local key=$1 name=$2; shift 2
+    expected "$name" "$@"
+    xdotool key --window "$weston_window" "$key" 2>/dev/null || xdotool key "$key"
+    within 10 shows "$name" || fail "after $key the page of $* is not shown"
+    pass "$key shows the page of $*"
+}
+
+start_xvfb
+set -m  # background programs keep SIGINT
+start_weston
+
+# 1. No --display, only WAYLAND_DISPLAY: a window, the page exactly at scale 2. A key ends it.
+expected 9305 9305
+launch 9305
+within 15 shows 9305 ||
+    fail "the page is not shown on weston ($(compare -metric AE "$work/shot.png" "$work/9305.png" null: 2>&1) pixels differ): $(cat "$work/err")"
+pass "the window on weston equals the PNG at scale 2, on black"
+xdotool windowfocus "$weston_window" 2>/dev/null
+xdotool key space
+wait_for_exit "$pid" 10
+[ "$status" = 0 ] || fail "after a key the status is $status, expected 0: $(cat "$work/err")"
+pass "a key ends with status 0"
+
+# 2. Browsing keys.
+launch --browse 9305
+within 15 shows 9305 || fail "the first page of --browse is not May 1993: $(cat "$work/err")"
+step Right 9306 9306
+step Left 9305 9305
+step Down 9405 9405
+step Home 9305 9305
+step n 9306 9306
+xdotool key q
+wait_for_exit "$pid" 10
+[ "$status" = 0 ] || fail "q ends with status $status, expected 0: $(cat "$work/err")"
+pass "q ends browsing with status 0"
+
+# 3. --scale=3 would make a 1920 x 1200 window on the 1920 x 1080 output: scale 2 and a note.
+launch --scale=3 9305
+within 15 shows 9305 || fail "--scale=3 does not show the page at scale 2: $(cat "$work/err")"
+grep -q -- '--scale=3 does not fit the desktop (1920 x 1080): scale 2' "$work/err" ||
+    fail "no note for --scale=3: $(cat "$work/err")"
+kill -TERM "$pid"
+wait_for_exit "$pid" 10
+[ "$status" = 143 ] || fail "after SIGTERM the status is $status, expected 143"
+pass "--scale=3: scale 2 and a note; SIGTERM ends with 143"
+
+# 4. weston goes away while the page is shown.
+launch 9305
+within 15 shows 9305 || fail "no page before weston is killed"
+kill "$weston_pid"
+wait_for_exit "$pid" 10
+[ "$status" = 2 ] || fail "after weston went away the status is $status, expected 2: $(cat "$work/err")"
+grep -q "the window's display went away" "$work/err" || fail "no message for the lost display: $(cat "$work/err")"
+pass "weston gone: status 2, $(grep -m 1 'went away' "$work/err")"
+wait "$weston_pid" 2>/dev/null
+
+# 5. weston's headless back end has no seat: refused with the reason, no crash.
+rm -f "$XDG_RUNTIME_DIR/$weston_socket"
+weston --backend=headless-backend.so --socket="$weston_socket" --idle-time=0 >"$work/headless.log" 2>&1 &
+cleanup_pids="$cleanup_pids $!"
+wait_until 15 test -S "$XDG_RUNTIME_DIR/$weston_socket" || fail "headless weston did not start"
+env -u DISPLAY WAYLAND_DISPLAY="$weston_socket" timeout 20 "$program" --display=window 9305 \
+    </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 2 ] || fail "headless weston: status $status, expected 2: $(cat "$work/err")"
+grep -q "cannot open a window on WAYLAND_DISPLAY '$weston_socket': the compositor has no seat" "$work/err" ||
+    fail "headless weston: no reason given: $(cat "$work/err")"
+pass "headless weston: status 2, $(grep -m 1 'no seat' "$work/err")"
