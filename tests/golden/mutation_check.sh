@@ -110,7 +110,7 @@ mutate "one row of the digit 3 as the page reads it" src/picture/digit_glyphs.cp
 
 # Row 8 of the half-width 7 in the generated ROM, which the tests that read the ROM share.
 mutate "one row of the digit 7 in the font ROM generator" tools/font_rom_gen.cpp \
-  's{(const int half_count = read_half_width\(.*?, (\w+)\);)}{my $row = $2 . "[0x37 * data::half_width_bytes + 8]"; $1 . "\n    " . $row . " = static_cast<uint8_t>(" . $row . " ^ 0x08);"}e'
+  's{((?:const )?int half_count = read_half_width\(.*?, (\w+)\);)}{my $row = $2 . "[0x37 * data::half_width_bytes + 8]"; $1 . "\n    " . $row . " = static_cast<uint8_t>(" . $row . " ^ 0x08);"}e'
 
 # The amplitude of the Moon's equation of centre, 6.2888 degrees.
 mutate "the Moon's equation of centre 6.2888 made 6.2889" src/ephemeris/series.cpp \
