@@ -38,7 +38,7 @@ void draw_pattern(emulated_screen& screen, int x_px, int y_px, std::span<const u
     // Per plane, the bits the text colour gives the ink there: all set or all clear.
     std::array<uint8_t, plane_count> colour_bits{};
     for (std::size_t k = 0; k < plane_count; ++k)
-        colour_bits[k] = ((screen.text_colour >> k) & 1u) != 0 ? 0xFF : 0x00;
+        colour_bits[k] = ((static_cast<unsigned>(screen.text_colour) >> k) & 1u) != 0 ? 0xFF : 0x00;
     const int first_byte = x_px / cell_width_px;
     // Ink in a colour without a plane's bit clears bits there: a clear plane stays clear.
     for (std::size_t k = 0; k < plane_count; ++k)

@@ -44,16 +44,7 @@ step() {
     pass "$1 shows $3"
 }
 
-# The month a title names, as YYYY-MM: "selk — June 1993" gives 1993-06.
-month_of_title() {
-    local names=(January February March April May June July August September October November December)
-    local words=($1) i
-    for i in "${!names[@]}"; do
-        [ "${words[2]}" = "${names[$i]}" ] && printf '%04d-%02d\n' "${words[3]}" $((i + 1)) && return
-    done
-}
-
-for month in 9305 9306 9307 9304 9405; do reference "$month" "$month"; done
+for month in 9305 9306 9307 9304 9405 9705; do reference "$month" "$month"; done
 
 start_pane "$columns" "$rows" "$program" --browse --display=terminal 9305 || fail "cannot start tmux"
 wait_until 10 shows 9305 || fail "the first page is not May 1993"
@@ -72,27 +63,20 @@ step Up    9305 "selk — May 1993"
 step Left  9304 "selk — April 1993"
 step Home  9305 "selk — May 1993"
 
-# A burst of presses: once the pane is still, it shows the page of the month its title names.
+# A burst of presses typed while pages are drawn, from May 1993: none is lost. Once the pane is
+# still it shows the page of the month 48 steps on, under its title.
 for i in $(seq 48); do tmux_ send-keys -t selk n; done
-still() {
-    local before
-    before=$(page_text)
-    sleep 0.5
-    [ "$(page_text)" = "$before" ]
-}
-wait_until 20 still || fail "the pane does not come to rest after 48 quick presses"
-burst_title=$(title)
-burst_month=$(month_of_title "$burst_title")
-[ -n "$burst_month" ] || fail "after 48 quick presses the title is '$burst_title'"
-page_after_burst=$(page_text)
+burst_done() { [ "$(title)" = "selk — May 1997" ] && shows 9705; }
+wait_until 30 burst_done ||
+    fail "after 48 quick presses from May 1993 the title is '$(title)', not May 1997 with its page"
+sleep 0.5
+burst_done || fail "after 48 quick presses the pane goes on past May 1997 (title '$(title)')"
+pass "48 quick presses reach May 1997, 48 months on"
 tmux_ send-keys -t selk q
 expect_terminal_restored "browse, then q" 0
-pass "q ends with status 0 and the terminal as before"
+[ "$(title)" = SELK-PANE-TITLE ] || fail "after q the pane's title is '$(title)', not the one it had before"
+pass "q ends with status 0, the terminal and its title as before"
 tmux_ kill-session -t selk
-reference burst --month="$burst_month"
-[ "$page_after_burst" = "$(cat "$work/burst.txt")" ] ||
-    fail "after 48 quick presses the title names $burst_title but the pane shows another page"
-pass "48 quick presses end on the page of the month the title names ($burst_title)"
 
 # A page named by a yymm argument keeps its own Delta T, even far from 1950-2049 (150006 is June
 # 1600 after the year window); the months the keys step to take the long-term one, as --month's

@@ -2,8 +2,10 @@
 // through the named module exactly as the program does (open, present, wait, close, then end
 // as the signal asks), so the window and terminal can be tested without the calendar.
 //
-//   selk-frame-harness MODULE [--scale=N] [--title=TEXT] [--raise-after-open=SIGNAL]
+//   selk-frame-harness MODULE [--scale=N] [--title=TEXT] [--raise-after-open=SIGNAL] [--noise]
 //   selk-frame-harness --write-ppm=FILE       the frame at scale 1 as a binary PPM
+//
+// --noise shows random pixels instead, a frame that no encoder makes much smaller.
 //
 // Status: 0 after a key, 2 when the module cannot be loaded or opened, 1 when it fails later,
 // 128 + signal after a signal.
@@ -17,7 +19,6 @@
 #include "host/display.h"
 #include "host/ending_signals.h"
 #include "host/module_loader.h"
-#include "support/frame_builder.h"
 
 namespace {
 
@@ -38,8 +39,45 @@ unsigned colour_at(int x, int y) {
     return static_cast<unsigned>((x / 40 + 3 * (y / 50)) % 16);
 }
 
+struct synthetic_frame {
+    std::vector<uint8_t> planes[4];
+    selk_frame frame{};
+};
+
+// Builds the frame (of colour_at, or of random pixels) with a palette whose 16 entries all
+// differ in every channel.
+void build_frame(synthetic_frame& built, bool noise = false) {
+    for (auto& plane : built.planes) {
+        plane.assign(static_cast<size_t>(stride_bytes * height_px), 0);
+    }
+    uint32_t state = 12345;
+    for (int y = 0; y < height_px; ++y) {
+        for (int x = 0; x < width_px; ++x) {
+            state = state * 1103515245u + 12345u;
+            const unsigned colour = noise ? (state >> 16) % 16 : colour_at(x, y);
+            for (unsigned k = 0; k < 4; ++k) {
+                if (((colour >> k) & 1u) != 0) {
+                    built.planes[k][static_cast<size_t>(y * stride_bytes + x / 8)] |=
+                        static_cast<uint8_t>(0x80u >> (x % 8));
+                }
+            }
+        }
+    }
+    built.frame.width_px = width_px;
+    built.frame.height_px = height_px;
+    built.frame.stride_bytes = stride_bytes;
+    for (size_t k = 0; k < 4; ++k) {
+        built.frame.planes[k] = built.planes[k].data();
+    }
+    for (unsigned c = 0; c < 16; ++c) {
+        built.frame.palette[c][0] = static_cast<uint8_t>(c * 17);
+        built.frame.palette[c][1] = static_cast<uint8_t>(255 - c * 13);
+        built.frame.palette[c][2] = static_cast<uint8_t>((c * 53) % 256);
+    }
+}
+
 // Writes the frame as a binary PPM (P6), computed from colour_at and the palette directly.
-bool write_ppm(const selk::test::test_frame& built, const char* path) {
+bool write_ppm(const synthetic_frame& built, const char* path) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
@@ -63,8 +101,8 @@ const char* option_value(const char* argument, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A palette whose 16 entries all differ in every channel.
-    const selk::test::test_frame built(width_px, height_px, colour_at, 0);
+    synthetic_frame built;
+    build_frame(built);
     if (argc < 2) {
         std::fprintf(stderr, "usage: selk-frame-harness MODULE [options] | --write-ppm=FILE\n");
         return 2;
@@ -83,6 +121,8 @@ int main(int argc, char** argv) {
             request.title = title;
         } else if (const char* number = option_value(argv[i], "--raise-after-open")) {
             raise_after_open = std::atoi(number);
+        } else if (std::strcmp(argv[i], "--noise") == 0) {
+            build_frame(built, true);
         }
     }
     std::string error;

@@ -1,7 +1,8 @@
 #!/bin/bash
-# The terminal display in real terminal emulators: `selk --display=terminal 9305` must show the
-# page pixel for pixel (the --output PNG enlarged by a whole number, nothing resampled), also
-# after a resize, and after a key give the terminal back: status 0, `stty -g` unchanged, the
+# The terminal display in real terminal emulators: `selk --display=terminal --browse 9305` must
+# show the page pixel for pixel (the --output PNG enlarged by a whole number, nothing resampled),
+# also after a resize, step with Right and then ten quick Right presses to April 1994 (no key
+# lost), and after a key give the terminal back: status 0, `stty -g` unchanged, the
 # window exactly as before, the cursor shown and the main screen back where the terminal
 # answers DECRQM. In tmux without passthrough: symbols with the heading as text, in the outer
 # terminal's colours.
@@ -97,7 +98,7 @@ stty -g >"\$d/stty.before"
 printf 'selk terminal check: main screen\n'
 touch "\$d/ready"
 while [ ! -e "\$d/go" ]; do sleep 0.1; done
-LANG=C.UTF-8 "$selk" --display=terminal 9305 >/dev/null 2>"\$d/stderr"
+LANG=C.UTF-8 "$selk" --display=terminal --browse 9305 >/dev/null 2>"\$d/stderr"
 echo \$? >"\$d/rc"
 stty -g >"\$d/stty.after"
 touch "\$d/exited"
@@ -110,6 +111,7 @@ chmod +x "$work/run.sh"
 printf 'set -g allow-passthrough on\nset -g status off\n' >"$work/tmux.conf.on"
 printf 'set -g allow-passthrough off\nset -g status off\n' >"$work/tmux.conf.off"
 "$selk" --output="$work/ref.png" 9305 >/dev/null || fail "selk --output failed"
+"$selk" --output="$work/ref-9404.png" 9404 >/dev/null || fail "selk --output failed"
 
 # A screenshot that no longer changes (two alike, half a second apart); with a third argument,
 # one that also differs from that earlier screenshot (the page has come).
@@ -134,7 +136,7 @@ steady_shot() {
 # The page must be in the screenshot pixel for pixel.
 page_found() {
     local diff scale x y
-    read -r diff scale x y < <($python "$work/compare.py" "$1" "$work/ref.png")
+    read -r diff scale x y < <($python "$work/compare.py" "$1" "${3:-$work/ref.png}")
     echo "  $2: scale $scale at +$x+$y, differing pixels $diff"
     [ "$diff" = "0.000000" ]
 }
@@ -144,7 +146,7 @@ symbols_found() {
     local pane
     pane=$(tmux -L "$1" capture-pane -p -e -t 0 2>/dev/null)
     printf '%s\n' "$pane" >"$2"
-    grep -q '1993年' "$2" && grep -q '5月' "$2" || { echo "  the heading is not in the pane as text"; return 1; }
+    grep -q "${3:-1993}年" "$2" && grep -q "${4:-5}月" "$2" || { echo "  the heading is not in the pane as text"; return 1; }
     grep -q '31' "$2" || { echo "  the day numbers are not in the pane as text"; return 1; }
     grep -qE $'\e\\[[0-9;]*(38;2;|38;5;)' "$2" || { echo "  only the basic colours"; return 1; }
     echo "  the page in symbols, the heading as text, rich colours"
@@ -162,6 +164,9 @@ a = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
 b = np.asarray(Image.open(sys.argv[2]).convert('RGB')).astype(int)
 if a.shape != b.shape:
     sys.exit(1)
+# The outermost two pixels are the emulator's margin, no cell's: mlterm leaves there the tops of
+# tall glyphs drawn in the first row.
+a, b = a[2:-2, 2:-2], b[2:-2, 2:-2]
 worst = int(np.abs(a - b).max())
 sys.exit(0 if worst == 0 or (sys.argv[3] == 'symbols' and worst <= 8) else 1)
 EOF
@@ -249,6 +254,23 @@ run_case() {
             fi
             eval "$(xdotool getwindowgeometry --shell "$window")"
             xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
+            # Browsing: one Right (once its page has come, the keys reach selk), then ten quick
+            # ones typed while pages are drawn; none may be lost: April 1994, eleven months on.
+            xdotool key Right
+            if ! steady_shot "$window" "$d/step.png" "$d/page.png"; then
+                echo "  Right did not step"; ok=no
+            else
+                xdotool key --delay 30 Right Right Right Right Right Right Right Right Right Right
+                sleep 1
+                if [ "$check" = pixels ]; then
+                    steady_shot "$window" "$d/burst.png" "$d/step.png"
+                    page_found "$d/burst.png" "after ten quick Right presses" "$work/ref-9404.png" || ok=no
+                else
+                    for _ in 1 2 3 4 5; do symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && break; sleep 1; done
+                    symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && echo "  after ten quick Right presses: April 1994" ||
+                        { echo "  after ten quick Right presses the pane does not show April 1994"; ok=no; }
+                fi
+            fi
             # weston now and then lets an X key press go by before it has the focus: press again.
             for _ in 1 2 3; do
                 xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null

@@ -25,6 +25,7 @@ import tempfile
 import termios
 import time
 import fcntl
+import zlib
 
 HARNESS = os.path.realpath(sys.argv[1])
 WIDTH, HEIGHT = 640, 400
@@ -81,7 +82,7 @@ class Fake:
     """The harness on a pty of columns x rows cells and the given pixel size."""
 
     def __init__(self, profile, columns=160, rows=50, width_px=1600, height_px=1000,
-                 env=None, answer_delay=0.0):
+                 env=None, answer_delay=0.0, arguments=()):
         self.profile = profile
         self.answer_delay = answer_delay
         self.master, slave = pty.openpty()
@@ -92,7 +93,7 @@ class Fake:
             environment.pop(name, None)
         environment.update(env or {})
         self.started = time.monotonic()
-        self.process = subprocess.Popen([HARNESS, "terminal"], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+        self.process = subprocess.Popen([HARNESS, "terminal", *arguments], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
                                         env=environment, start_new_session=True,
                                         preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
@@ -172,7 +173,7 @@ def page_drawn(output):
 
 
 def decode_kitty(output):
-    """The first kitty image of the output: (width, height, RGB bytes)."""
+    """The first kitty image of the output, a PNG file (f=100): (width, height, RGB bytes, keys)."""
     output = bytes(output)
     start = output.index(b"\033_Ga=T")
     keys = dict(k.split(b"=") for k in output[start + 3:output.index(b";", start)].split(b","))
@@ -181,7 +182,51 @@ def decode_kitty(output):
         payload.append(chunk.group(2))
         if b"m=0" in chunk.group(1):
             break
-    return int(keys[b"s"]), int(keys[b"v"]), base64.b64decode(b"".join(payload)), keys
+    return decode_png(base64.b64decode(b"".join(payload))) + (keys,)
+
+
+def decode_png(data):
+    """An indexed PNG of 1, 2, 4 or 8 bits a pixel, any filters: (width, height, RGB bytes)."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "a PNG signature")
+    at, idat, palette = 8, b"", b""
+    while at < len(data):
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + size]
+        check(zlib.crc32(kind + body) == struct.unpack(">I", data[at + 8 + size:at + 12 + size])[0],
+              f"the CRC of {kind}")
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + size
+    check(colour_type == 3, "an indexed PNG")
+    raw = zlib.decompress(idat)
+    stride = (width * depth + 7) // 8
+    previous = bytearray(stride)
+    rgb = bytearray()
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = row[i - 1] if i > 0 else 0
+            up, corner = previous[i], previous[i - 1] if i > 0 else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        previous = row
+        per_byte = 8 // depth
+        for x in range(width):
+            index = row[x // per_byte] >> (8 - depth * (x % per_byte + 1)) & (1 << depth) - 1
+            rgb += palette[index * 3:index * 3 + 3]
+    return width, height, bytes(rgb)
 
 
 def decode_sixel(output, palette_of_reference):
@@ -246,7 +291,7 @@ def recognised(name, expect_kind, expect_scale, reference, **fake_options):
                 w, h, rgb, keys = decode_kitty(out)
                 check((w, h) == (WIDTH * expect_scale, HEIGHT * expect_scale),
                       f"{name}: kitty image {w}x{h} at scale {expect_scale}")
-                check(keys.get(b"f") == b"24" and rgb == scaled(reference, expect_scale),
+                check(keys.get(b"f") == b"100" and rgb == scaled(reference, expect_scale),
                       f"{name}: every pixel of the kitty image right")
         elif expect_kind == "sixel":
             ok = b"\033P9;1;0q" in out
@@ -308,10 +353,11 @@ def main():
     os.write(fake.master, b"\033[6~")
     check(fake.finish() == 0, "late answers: status 0 after a key")
 
-    # A terminal that stops reading in the middle of a large image, then SIGTERM: the program
-    # ends at once; the kitty string it was writing is ended, the transfer closed, the image
-    # removed, the screen given back.
-    fake = Fake(PROFILES["kitty"], columns=384, rows=108, width_px=3840, height_px=2160)
+    # A terminal that stops reading in the middle of a large image (random pixels, which the PNG
+    # does not make small), then SIGTERM: the program ends at once; the kitty string it was
+    # writing is ended, the transfer closed, the image removed, the screen given back.
+    fake = Fake(PROFILES["kitty"], columns=384, rows=108, width_px=3840, height_px=2160,
+                arguments=("--noise",))
     fake.pump(30, lambda out: len(out) > 200000)
     fake.pump(0.5, read=False)  # the terminal stops reading; the program's writes block
     check(fake.process.poll() is None, "slow terminal: still writing the image")

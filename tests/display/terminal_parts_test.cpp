@@ -251,18 +251,18 @@ std::string base64_decode(const std::string& text) {
     return out;
 }
 
-TEST(KittyImage, SendsTheRawPixelsInChunksOfAtMost4096Base64Bytes) {
-    for (const auto& [width, height] :
-         {std::pair{13, 7}, std::pair{1, 1}, std::pair{1024, 1}, std::pair{1281, 800}}) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
-        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + i / 5);
-        const std::vector<std::string> chunks = kitty_image(rgb, width, height);
+TEST(KittyImage, SendsThePngInChunksOfAtMost4096Base64Bytes) {
+    // Any bytes: the chunking neither reads nor changes them. 3,072 bytes are one whole chunk.
+    for (const size_t size :
+         {size_t{1}, size_t{2}, size_t{3071}, size_t{3072}, size_t{3073}, size_t{100000}}) {
+        std::vector<uint8_t> png(size);
+        for (size_t i = 0; i < png.size(); ++i) png[i] = static_cast<uint8_t>(i * 7 + i / 5);
+        const std::vector<std::string> chunks = kitty_image(png);
         ASSERT_FALSE(chunks.empty());
-        const std::string first = "\033_Ga=T,f=24,s=" + std::to_string(width) +
-                                  ",v=" + std::to_string(height) + ",i=" + std::to_string(kitty_image_id) +
+        const std::string first = "\033_Ga=T,f=100,i=" + std::to_string(kitty_image_id) +
                                   ",p=" + std::to_string(kitty_placement_id) +
                                   ",q=2,C=1,m=" + (chunks.size() == 1 ? "0;" : "1;");
-        EXPECT_EQ(chunks.front().rfind(first, 0), 0u) << width << "x" << height;
+        EXPECT_EQ(chunks.front().rfind(first, 0), 0u) << size << " bytes";
         std::string payload;
         for (size_t i = 0; i < chunks.size(); ++i) {
             const std::string& chunk = chunks[i];
@@ -279,7 +279,8 @@ TEST(KittyImage, SendsTheRawPixelsInChunksOfAtMost4096Base64Bytes) {
             }
             payload += base64;
         }
-        EXPECT_EQ(base64_decode(payload), std::string(rgb.begin(), rgb.end())) << width << "x" << height;
+        EXPECT_EQ(base64_decode(payload), std::string(png.begin(), png.end())) << size << " bytes";
+        EXPECT_EQ(chunks.size(), (size + 3071) / 3072);
     }
 }
 

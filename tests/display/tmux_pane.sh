@@ -6,10 +6,12 @@ tmux_() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
 pane_flag() { tmux_ display-message -p -t "$pane_session" "#{$1}"; }
 
 # What runs in the pane: the terminal's modes before and after, a line on the main screen that
-# must come back, and the program's status. The program's pid is written before it starts.
+# must come back, and the program's status. The program's pid is written before it starts. The
+# pane's title is SELK-PANE-TITLE before the program.
 cat >"$work/pane.sh" <<'PANE'
 cd "$1"; shift
 trap ':' INT TERM       # the pane's shell outlives a signal meant for the program
+printf '\033]2;SELK-PANE-TITLE\033\\'
 stty -g >before
 echo SELK-MAIN-SCREEN
 sh -c 'echo $$ >pid; exec "$@"' program "$@"
@@ -20,10 +22,16 @@ PANE
 
 # Starts the command in a fresh pane of the given size: start_pane COLUMNS ROWS COMMAND...
 start_pane() {
-    local columns=$1 rows=$2; shift 2
+    local columns=$1 rows=$2 try; shift 2
     rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
-    tmux_ new-session -d -s "$pane_session" -x "$columns" -y "$rows" \
-        env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@"
+    # The server that the last kill-session ended may still be going away on a loaded machine:
+    # a new session is tried again a few times.
+    for try in 1 2 3 4 5; do
+        tmux_ new-session -d -s "$pane_session" -x "$columns" -y "$rows" \
+            env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@" && return 0
+        sleep 0.3
+    done
+    return 1
 }
 
 # Fails unless the program ends with the status expected and leaves the terminal as it was: the

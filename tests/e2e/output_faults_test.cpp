@@ -424,23 +424,28 @@ TEST_F(OutputFaults, ADirectoryThatTakesNoNewFilesIsNamed) {
 }
 
 // A file mounted on its own place (a single-file bind mount) cannot be renamed over: say so.
+// It needs a private mount namespace (root, or a user namespace, and a root directory that is a
+// mount point: in a plain chroot unshare cannot make / private) and a bind mount that takes; where
+// either is missing the test is skipped with unshare's or mount's own words.
 TEST_P(OutputFaultsInEachFormat, ABindMountedFileCannotBeReplaced) {
-    if (!have("/usr/bin/unshare") || run_child("/usr/bin/unshare", {"-m", "/bin/true"}).exit_status != 0)
-        GTEST_SKIP() << "no mount namespace here";
+    if (!have("/usr/bin/unshare")) GTEST_SKIP() << "unshare is missing";
+    const child_result probe = run_child("/usr/bin/unshare", {"-m", "/bin/true"});
+    if (probe.exit_status != 0) GTEST_SKIP() << "no private mount namespace here: " << probe.err;
     const std::string source = path("source.txt"), mounted = path("mounted.png");
     write_text(source, old_content);
     write_text(mounted, "under the mount\n");
+    // 99: the bind mount failed; 98: it did not take (the file does not show the source).
     const child_result run = run_child(
         "/usr/bin/unshare", {"-m", "/bin/sh", "-c",
-                             "mount --bind \"$1\" \"$2\" || exit 99; \"$0\" " + writing_in_shell("\"$2\"") +
-                                 "; status=$?; "
-                                 "cat \"$2\"; exit $status",
+                             "mount --bind \"$1\" \"$2\" || exit 99; cmp -s \"$1\" \"$2\" || exit 98; \"$0\" " +
+                                 writing_in_shell("\"$2\"") + "; status=$?; cat \"$2\"; exit $status",
                              program, source, mounted});
     if (run.exit_status == 99) GTEST_SKIP() << "cannot bind-mount here: " << run.err;
+    if (run.exit_status == 98) GTEST_SKIP() << "a bind mount here does not show at its own path";
+    SCOPED_TRACE("status " + std::to_string(run.exit_status) + ", stderr: " + run.err);
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_NE(run.err.find("cannot replace '" + mounted + "': Device or resource busy"), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find(" elsewhere)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot replace '" + mounted + "': Device or resource busy"), std::string::npos);
+    EXPECT_NE(run.err.find(" elsewhere)"), std::string::npos);
     EXPECT_TRUE(run.out.ends_with(old_content)) << "the mounted file is as it was";
     EXPECT_EQ(read_text(source), old_content);
     EXPECT_TRUE(files_besides({"source.txt", "mounted.png"}).empty());

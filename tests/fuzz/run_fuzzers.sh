@@ -10,7 +10,7 @@ set -eu
 seconds=${1:-60}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${2:-$source_dir/build-fuzz}
-targets="command_line write_text put_image format_text"
+targets="command_line write_text put_image format_text png_encoder pixel_protocols"
 
 command -v clang++ >/dev/null 2>&1 || { echo "run_fuzzers: clang++ is missing (apt-get install clang)" >&2; exit 1; }
 

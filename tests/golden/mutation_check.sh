@@ -13,6 +13,8 @@
 #
 # Exit status 0 when every fault is caught; 1 when one is not; 2 when the copy does not build, its
 # tests fail without a fault, or a fault no longer applies to the source (then update it here).
+# When the tests fail without a fault, their log (with each failed test's output) is kept and
+# its place printed; everything else of the copy is removed.
 # shellcheck disable=SC2016  # the faults are Perl substitutions, single-quoted on purpose
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -51,15 +53,20 @@ indent() { while IFS= read -r line; do printf '%s%s\n' "$1" "$line"; done; }
 # terminal tests compare the screen with the PNG of the same build, so they cannot see these
 # faults; they are left out (they are the slow ones, and timing-bound under load).
 failed_tests() {
-  ctest --test-dir "$build" -j "$jobs" --timeout 300 -E '^(display|hostile\.terminal)' >"$log" 2>&1 || true
+  ctest --test-dir "$build" -j "$jobs" --timeout 300 --output-on-failure -E '^(display|hostile\.terminal)' \
+    >"$log" 2>&1 || true
   # Only the list of failures: ctest lists disabled and skipped tests the same way before it.
   sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$log"
 }
 
 baseline=$(failed_tests)
 if [[ -n $baseline ]]; then
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/selk-mutation-baseline.XXXXXX")
+  cp "$log" "$kept/ctest.log"
+  cp "$build/Testing/Temporary/LastTest.log" "$kept/LastTest.log" 2>/dev/null || true
   echo "mutation check: the tests fail without any fault:" >&2
   indent "    " <<<"$baseline" >&2
+  echo "mutation check: their log is kept in $kept (ctest.log; LastTest.log has every test's output)" >&2
   exit 2
 fi
 
@@ -103,7 +110,7 @@ mutate "one row of the digit 3 as the page reads it" src/picture/digit_glyphs.cp
 
 # Row 8 of the half-width 7 in the generated ROM, which the tests that read the ROM share.
 mutate "one row of the digit 7 in the font ROM generator" tools/font_rom_gen.cpp \
-  's{(const int half_count = read_half_width\(.*?, (\w+)\);)}{my $row = $2 . "[0x37 * data::half_width_bytes + 8]"; $1 . "\n    " . $row . " = static_cast<uint8_t>(" . $row . " ^ 0x08);"}e'
+  's{((?:const )?int half_count = read_half_width\(.*?, (\w+)\);)}{my $row = $2 . "[0x37 * data::half_width_bytes + 8]"; $1 . "\n    " . $row . " = static_cast<uint8_t>(" . $row . " ^ 0x08);"}e'
 
 # The amplitude of the Moon's equation of centre, 6.2888 degrees.
 mutate "the Moon's equation of centre 6.2888 made 6.2889" src/ephemeris/series.cpp \

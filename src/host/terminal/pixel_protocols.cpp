@@ -47,10 +47,10 @@ unsigned percent_of(uint8_t value) { return (unsigned{value} * 100u + 127u) / 25
 
 }  // namespace
 
-std::vector<std::string> kitty_image(std::span<const uint8_t> rgb, int width_px, int height_px) {
+std::vector<std::string> kitty_image(std::span<const uint8_t> png) {
     std::vector<std::string> chunks;
-    const std::size_t total = static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * 3;
-    if (total == 0 || rgb.size() < total) return chunks;
+    const std::size_t total = png.size();
+    if (total == 0) return chunks;
     chunks.reserve(total / kitty_chunk_bytes + 1);
     for (std::size_t start = 0; start < total; start += kitty_chunk_bytes) {
         const std::size_t count = std::min(kitty_chunk_bytes, total - start);
@@ -59,13 +59,13 @@ std::vector<std::string> kitty_image(std::span<const uint8_t> rgb, int width_px,
         chunk.reserve(kitty_chunk_base64 + 96);
         if (start == 0) {
             char keys[160];
-            std::snprintf(keys, sizeof keys, "\033_Ga=T,f=24,s=%d,v=%d,i=%u,p=%u,q=2,C=1,m=%d;", width_px,
-                          height_px, kitty_image_id, kitty_placement_id, last ? 0 : 1);
+            std::snprintf(keys, sizeof keys, "\033_Ga=T,f=100,i=%u,p=%u,q=2,C=1,m=%d;", kitty_image_id,
+                          kitty_placement_id, last ? 0 : 1);
             chunk = keys;
         } else {
             chunk = last ? "\033_Gm=0;" : "\033_Gm=1;";
         }
-        append_base64(chunk, rgb.data() + start, count);
+        append_base64(chunk, png.data() + start, count);
         chunk += "\033\\";
         chunks.push_back(std::move(chunk));
     }

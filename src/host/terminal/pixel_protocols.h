@@ -1,6 +1,7 @@
 // The two pixel protocols written by the program itself, so that every screen pixel lands as
-// an exact square of its colour whatever the cell size: a kitty graphics transmission of raw
-// RGB and a sixel image of the frame's few colours. No terminal I/O, no chafa.
+// an exact square of its colour whatever the cell size: a kitty graphics transmission of a PNG
+// file (the program's own, a few tens of KiB for a page where raw RGB would be megabytes) and a
+// sixel image of the frame's few colours. No terminal I/O, no chafa.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,10 @@ namespace selk::terminal {
 inline constexpr unsigned kitty_image_id = 7341;
 inline constexpr unsigned kitty_placement_id = 1;
 
-// A kitty graphics transmission of rgb (3 bytes a pixel, width_px x height_px, rows top first)
-// shown at the cursor at its own pixel size, the cursor left where it is, no reply asked. One
-// complete APC sequence per element, each carrying at most 4096 bytes of base64.
-std::vector<std::string> kitty_image(std::span<const uint8_t> rgb, int width_px, int height_px);
+// A kitty graphics transmission of a PNG file (f=100), shown at the cursor at its own pixel
+// size, the cursor left where it is, no reply asked. One complete APC sequence per element, each
+// carrying at most 4096 bytes of base64.
+std::vector<std::string> kitty_image(std::span<const uint8_t> png);
 
 // The kitty command that removes the program's image.
 std::string kitty_delete();

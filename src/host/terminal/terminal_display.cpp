@@ -100,7 +100,6 @@ int terminal_present(void* handle, const selk_frame* frame, const char* title, c
     try {
         keep_frame(*frame, state.kept);
         state.have_frame = true;
-        drop_typed_keys(state.session);
         if (title != nullptr) set_title(state.session, title);
         const int drawn = redraw(state);
         if (drawn >= 0) return drawn;

@@ -10,6 +10,7 @@
 
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
+#include "host/png_encoder.h"
 #include "host/terminal/pixel_protocols.h"
 #include "host/terminal/text_overlay.h"
 #include "host/terminal/tmux_query.h"
@@ -309,12 +310,11 @@ void draw_pixels(const terminal_graphics& graphics, const selk_frame& frame, con
     const int height = frame.height_px * layout.scale;
     switch (graphics.pixels) {
         case graphics_kind::kitty: {
-            const auto row_bytes = static_cast<std::size_t>(width) * 3;
-            std::vector<uint8_t> rgb(row_bytes * static_cast<std::size_t>(height));
-            if (!frame_to_pixels(frame, layout.scale, pixel_format::rgb8, row_bytes, rgb.data()))
-                throw std::bad_alloc();
-            for (std::string& chunk : kitty_image(rgb, width, height))
-                add_sequence(pieces, graphics, std::move(chunk));
+            // The frame is one the program made, so the encoder fails only for want of memory.
+            std::vector<uint8_t> png;
+            std::string error;
+            if (!encode_frame_png(frame, {layout.scale, {}}, png, error)) throw std::bad_alloc();
+            for (std::string& chunk : kitty_image(png)) add_sequence(pieces, graphics, std::move(chunk));
             break;
         }
         case graphics_kind::sixel: {

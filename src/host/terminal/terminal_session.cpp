@@ -265,9 +265,8 @@ bool begin_session(terminal_session& session, const selk_signal_link* link, std:
         error = std::string("cannot write to the terminal: ") + std::strerror(errno);
         return false;
     }
-    if (!ignored_terminal_type(term) && std::getenv("TMUX") == nullptr) {
-        session.title_saved = write_to_terminal(session, push_title);
-    }
+    // tmux keeps a title stack for each pane as xterm does (one that does not ignores these).
+    if (!ignored_terminal_type(term)) session.title_saved = write_to_terminal(session, push_title);
     return true;
 }
 
@@ -378,26 +377,6 @@ void set_title(const terminal_session& session, std::string_view title) {
 bool stop_requested() { return stop_signal() != 0; }
 
 int pending_stop_signal() { return stop_signal(); }
-
-void drop_typed_keys(terminal_session& session) {
-    if (!read_available(session, session.pending_input)) return;
-    std::string_view rest = session.pending_input;
-    while (!rest.empty()) {
-        std::optional<decoded_key> key = decode_key(rest, true);
-        if (!key) {
-            // The start of a sequence: its rest follows within moments.
-            if (wait_for_terminal(session, POLLIN, key_rest_ms) & POLLIN) {
-                const std::size_t consumed = session.pending_input.size() - rest.size();
-                read_available(session, session.pending_input);
-                rest = std::string_view(session.pending_input).substr(consumed);
-                continue;
-            }
-            key = decode_key(rest, false);
-        }
-        rest.remove_prefix(key->length);
-    }
-    session.pending_input.clear();
-}
 
 wake_event wait_for_wake(terminal_session& session) {
     for (;;) {

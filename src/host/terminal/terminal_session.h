@@ -96,9 +96,6 @@ bool stop_requested();
 // The number of the signal that stop_requested saw (0 when none).
 int pending_stop_signal();
 
-// Drops the keys typed before now (repeats that came while a page was drawn); a sequence
-// whose start has come is read whole first.
-void drop_typed_keys(terminal_session& session);
 
 // Waits for a key, a stop signal, a resize, or the end of a suspension (Ctrl-Z, or a stop and
 // SIGCONT; the terminal is put back while the program is stopped and taken again afterwards).

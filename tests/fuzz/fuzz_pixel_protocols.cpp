@@ -1,0 +1,275 @@
+// The terminal's two pixel writers with any frame and scale: a size from 1 x 1 to a twelve-page
+// poster (1920 x 1600), any palette and colours, any scale 1-32 (the picture kept to a million
+// pixels). Each output is read back as the terminal would: the sixel image painted band by band
+// (colour registers in whole percent, "!" repeats, "$" and "-"), the kitty transmission's chunks
+// checked (one complete APC each, at most 4096 base64 bytes, m=1 until the last) and its PNG
+// decoded by libpng. Every pixel must have its colour.
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "host/png_encoder.h"
+#include "host/terminal/pixel_protocols.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+constexpr int max_width = 1920, max_height = 1600;
+constexpr long max_picture_pixels = 1L << 20;
+
+using rgb = std::array<uint8_t, 3>;
+
+// ---- Sixel ----------------------------------------------------------------------------------
+
+// A decimal number at text[at], moving at past it; none when there is no digit.
+std::optional<std::size_t> read_number(std::string_view text, std::size_t& at) {
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+    std::size_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = value * 10 + static_cast<std::size_t>(text[at] - '0');
+        check(value < 100000000);
+    }
+    return value;
+}
+
+// The sixel image painted as a terminal paints it; unpainted pixels stay unset.
+void decode_sixel(std::string_view sixel, std::size_t width, std::size_t height,
+                  std::vector<std::optional<rgb>>& pixels) {
+    const std::string_view start = "\033P9;1;0q\"1;1;";
+    check(sixel.starts_with(start) && sixel.ends_with("\033\\"));
+    std::string_view body = sixel.substr(start.size(), sixel.size() - start.size() - 2);
+    check(body.find('\033') == std::string_view::npos);
+    std::size_t at = 0;
+    check(read_number(body, at) == width && at < body.size() && body[at++] == ';');
+    check(read_number(body, at) == height);
+    pixels.assign(width * height, std::nullopt);
+    std::array<std::optional<rgb>, 256> registers{};
+    std::size_t x = 0, band = 0, colour = 0;
+    bool colour_chosen = false;
+    auto paint = [&](unsigned bits, std::size_t count) {
+        check(colour_chosen && registers[colour].has_value());
+        for (std::size_t k = 0; k < count; ++k, ++x) {
+            check(x < width);  // nothing is drawn past the image
+            for (std::size_t r = 0; r < 6; ++r) {
+                if (((bits >> r) & 1u) == 0) continue;
+                const std::size_t y = band * 6 + r;
+                check(y < height);
+                pixels[y * width + x] = registers[colour];
+            }
+        }
+    };
+    while (at < body.size()) {
+        const char c = body[at];
+        if (c == '#') {
+            ++at;
+            const auto number = read_number(body, at);
+            check(number.has_value() && *number < registers.size());
+            colour = *number;
+            colour_chosen = true;
+            if (at < body.size() && body[at] == ';') {
+                ++at;
+                check(read_number(body, at) == 2u);  // RGB in percent
+                rgb value{};
+                for (auto& channel : value) {
+                    check(at < body.size() && body[at++] == ';');
+                    const auto percent = read_number(body, at);
+                    check(percent.has_value() && *percent <= 100);
+                    channel = static_cast<uint8_t>((*percent * 255 + 50) / 100);
+                }
+                registers[colour] = value;
+            }
+        } else if (c == '$') {
+            x = 0;
+            ++at;
+        } else if (c == '-') {
+            x = 0;
+            ++band;
+            ++at;
+        } else if (c == '!') {
+            ++at;
+            const auto count = read_number(body, at);
+            check(count.has_value() && *count > 0 && at < body.size());
+            const auto data = static_cast<unsigned char>(body[at++]);
+            check(data >= 0x3F && data <= 0x7E);
+            paint(data - 0x3Fu, *count);
+        } else {
+            const auto data = static_cast<unsigned char>(c);
+            check(data >= 0x3F && data <= 0x7E);
+            paint(data - 0x3Fu, 1);
+            ++at;
+        }
+    }
+}
+
+// A channel as sixel carries it: through whole percent, rounded both ways.
+uint8_t through_percent(uint8_t value) {
+    const unsigned percent = (unsigned{value} * 100u + 127u) / 255u;
+    return static_cast<uint8_t>((percent * 255u + 50u) / 100u);
+}
+
+// ---- Kitty ----------------------------------------------------------------------------------
+
+std::string base64_decode(std::string_view text) {
+    static constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    std::size_t padding = 0;
+    for (const char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        check(padding == 0);  // '=' only at the end
+        const std::size_t v = digits.find(c);
+        check(v != std::string_view::npos);
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFFu);
+        }
+    }
+    return out;
+}
+
+// The PNG carried by the transmission, its chunks checked on the way.
+std::string kitty_payload(const std::vector<std::string>& chunks) {
+    check(!chunks.empty());
+    std::string payload;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const std::string_view chunk = chunks[i];
+        const bool last = i + 1 == chunks.size();
+        check(chunk.starts_with("\033_G") && chunk.ends_with("\033\\"));
+        check(chunk.find('\033', 1) == chunk.size() - 2);
+        const std::size_t data = chunk.find(';');
+        check(data != std::string_view::npos);
+        const std::string_view keys = chunk.substr(3, data - 3);
+        if (i == 0) {
+            const std::string first = "a=T,f=100,i=" + std::to_string(selk::terminal::kitty_image_id) +
+                                      ",p=" + std::to_string(selk::terminal::kitty_placement_id) +
+                                      ",q=2,C=1,m=";
+            check(keys == first + (last ? "0" : "1"));
+        } else {
+            check(keys == (last ? "m=0" : "m=1"));
+        }
+        const std::string_view base64 = chunk.substr(data + 1, chunk.size() - 2 - data - 1);
+        check(!base64.empty() && base64.size() <= 4096 && (last || base64.size() % 4 == 0));
+        payload += base64;
+    }
+    return base64_decode(payload);
+}
+
+struct png_reader {
+    const std::string* bytes;
+    std::size_t at;
+};
+
+// The PNG decoded to RGB by libpng.
+std::vector<uint8_t> decode_png(const std::string& bytes, std::size_t width, std::size_t height) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    check(png != nullptr && info != nullptr);
+    png_reader source{&bytes, 0};
+    std::vector<uint8_t> pixels;
+    if (setjmp(png_jmpbuf(png))) std::abort();  // libpng refused the file
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
+        auto* s = static_cast<png_reader*>(png_get_io_ptr(p));
+        if (s->at + n > s->bytes->size()) png_error(p, "truncated");
+        std::memcpy(out, s->bytes->data() + s->at, n);
+        s->at += n;
+    });
+    png_read_info(png, info);
+    check(png_get_image_width(png, info) == width && png_get_image_height(png, info) == height);
+    png_set_expand(png);  // indexed to RGB
+    png_read_update_info(png, info);
+    check(png_get_rowbytes(png, info) == width * 3);
+    pixels.resize(width * height * 3);
+    for (std::size_t y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width * 3, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    selk::fuzz::input_reader input(data, size);
+    // Most frames small, so that many are tried; one in four up to the poster's size.
+    const bool large = input.take<uint8_t>() % 4 == 3;
+    const int width = 1 + input.take<uint16_t>() % (large ? max_width : 64);
+    const int height = 1 + input.take<uint16_t>() % (large ? max_height : 64);
+    int scale = 1 + input.take<uint8_t>() % selk::png_max_scale;
+    while (scale > 1 && static_cast<long>(width) * height * scale * scale > max_picture_pixels) --scale;
+    if (static_cast<long>(width) * height > max_picture_pixels) return 0;
+    const auto palette_bytes = input.take<std::array<uint8_t, 48>>();
+    const auto pixels = input.rest();
+
+    // The colour numbers, the input's pixel bytes over and over (high bits set: only the low
+    // four count), and the same as a frame of four planes.
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::vector<uint8_t> colours(w * h, 0);
+    if (!pixels.empty())
+        for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = pixels[i % pixels.size()];
+    const std::size_t stride = (w + 7) / 8;
+    std::vector<uint8_t> planes(4 * stride * h, 0);
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            for (std::size_t k = 0; k < 4; ++k)
+                if (((colours[y * w + x] >> k) & 1u) != 0)
+                    planes[k * stride * h + y * stride + x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+    selk_frame frame{};
+    frame.width_px = width;
+    frame.height_px = height;
+    frame.stride_bytes = static_cast<int>(stride);
+    for (std::size_t k = 0; k < 4; ++k) frame.planes[k] = planes.data() + k * stride * h;
+    for (std::size_t c = 0; c < 16; ++c) std::memcpy(frame.palette[c], palette_bytes.data() + 3 * c, 3);
+
+    const auto s = static_cast<std::size_t>(scale);
+    const std::size_t scaled_width = w * s, scaled_height = h * s;
+    auto colour_at = [&](std::size_t x, std::size_t y) { return colours[(y / s) * w + x / s] & 15u; };
+
+    // Sixel, from the colour numbers enlarged.
+    std::vector<uint8_t> scaled;
+    selk::terminal::scale_colours(colours, width, height, scale, scaled);
+    check(scaled.size() == scaled_width * scaled_height);
+    for (std::size_t i = 0; i < scaled.size(); ++i)
+        check(scaled[i] == colours[(i / scaled_width / s) * w + (i % scaled_width) / s]);
+    const std::string sixel = selk::terminal::sixel_image(scaled, static_cast<int>(scaled_width),
+                                                          static_cast<int>(scaled_height), frame.palette);
+    std::vector<std::optional<rgb>> painted;
+    decode_sixel(sixel, scaled_width, scaled_height, painted);
+    for (std::size_t y = 0; y < scaled_height; ++y)
+        for (std::size_t x = 0; x < scaled_width; ++x) {
+            const uint8_t* p = frame.palette[colour_at(x, y)];
+            const std::optional<rgb>& got = painted[y * scaled_width + x];
+            check(got.has_value());
+            check(*got == rgb{through_percent(p[0]), through_percent(p[1]), through_percent(p[2])});
+        }
+
+    // Kitty, from the frame's PNG.
+    std::vector<uint8_t> png;
+    std::string error;
+    check(selk::encode_frame_png(frame, {scale, {}}, png, error));
+    const std::vector<uint8_t> decoded =
+        decode_png(kitty_payload(selk::terminal::kitty_image(png)), scaled_width, scaled_height);
+    for (std::size_t y = 0; y < scaled_height; ++y)
+        for (std::size_t x = 0; x < scaled_width; ++x)
+            check(std::memcmp(decoded.data() + (y * scaled_width + x) * 3, frame.palette[colour_at(x, y)],
+                              3) == 0);
+    return 0;
+}
