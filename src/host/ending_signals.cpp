@@ -51,16 +51,7 @@ void on_crash(int number) {
         crash_cleanup = nullptr;
         cleanup();
     }
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    sigaction(number, &default_action, nullptr);
-    sigset_t only_this;
-    sigemptyset(&only_this);
-    sigaddset(&only_this, number);
-    sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
-    raise(number);
-    _exit(128 + number);  // not reached: the default action of every crash signal ends the process
+    end_by_signal(number);
 }
 
 void set_crash_cleanup(void (*cleanup)(void)) { crash_cleanup = cleanup; }
