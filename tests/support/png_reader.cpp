@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -68,6 +69,7 @@ bool png_reader::start(std::string& error) {
     if (png_ != nullptr) info_ = png_create_info_struct(png_);
     if (png_ == nullptr || info_ == nullptr) return fail(error, "libpng has no memory");
     if (setjmp(png_jmpbuf(png_))) return fail(error, libpng_message_);
+    png_set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);  // a poster at scale 32 is 61,440 pixels wide
     png_set_read_fn(png_, this, read_bytes);
     png_read_info(png_, info_);
     width_ = static_cast<int>(png_get_image_width(png_, info_));
@@ -82,7 +84,6 @@ bool png_reader::start(std::string& error) {
         int count = 0;
         if (png_get_PLTE(png_, info_, &entries, &count) == 0) return fail(error, "an indexed PNG without a palette");
         for (int i = 0; i < count; ++i) palette_.push_back({entries[i].red, entries[i].green, entries[i].blue});
-        png_set_packing(png_);  // one index a byte
     } else {
         png_set_expand(png_);  // grey below 8 bits to 8
         png_set_strip_16(png_);
@@ -91,9 +92,17 @@ bool png_reader::start(std::string& error) {
     }
     png_read_update_info(png_, info_);
     const auto width = static_cast<std::size_t>(width_);
-    if (png_get_rowbytes(png_, info_) != (indexed_ ? width : 3 * width))
+    const std::size_t row_bits = indexed_ ? width * static_cast<std::size_t>(bit_depth_) : 24 * width;
+    if (png_get_rowbytes(png_, info_) != (row_bits + 7) / 8)
         return fail(error, "libpng gives rows of an unexpected size");
     indices_.assign(indexed_ ? width : 0, 0);
+    packed_.assign(indexed_ && bit_depth_ < 8 ? png_get_rowbytes(png_, info_) : 0, 0);
+    if (!packed_.empty()) {
+        const auto depth = static_cast<unsigned>(bit_depth_);
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned k = 0; k < 8 / depth; ++k)
+                pixels_of_byte_[byte][k] = static_cast<uint8_t>((byte >> (8 - depth * (k + 1))) & ((1u << depth) - 1));
+    }
     colours_.assign(3 * width, 0);
     return true;
 }
@@ -102,16 +111,39 @@ bool png_reader::next_row(std::string& error) {
     if (png_ == nullptr) return fail(error, "not started, or an earlier row failed");
     if (next_y_ >= height_) return fail(error, "no row past the last");
     if (setjmp(png_jmpbuf(png_))) return fail(error, "row " + std::to_string(next_y_) + ": " + libpng_message_);
-    png_read_row(png_, indexed_ ? indices_.data() : colours_.data(), nullptr);
+    png_read_row(png_, !indexed_ ? colours_.data() : packed_.empty() ? indices_.data() : packed_.data(), nullptr);
     if (next_y_ + 1 == height_) png_read_end(png_, nullptr);
-    ++next_y_;
-    int bad_column = 0;
-    if (indexed_ && !colours_through_palette(indices_, palette_, colours_, bad_column))
-        return fail(error, "row " + std::to_string(next_y_ - 1) + ": palette index " +
-                               std::to_string(indices_[static_cast<std::size_t>(bad_column)]) + " at column " +
-                               std::to_string(bad_column) + ", past the palette's " +
-                               std::to_string(palette_.size()) + " colours");
+    if (!packed_.empty()) unpack_indices();
+    const int y = next_y_++;
+    colours_made_ = !indexed_;
+    // An index past the palette is possible only where the bit depth allows more colours.
+    if (indexed_ && palette_.size() < (std::size_t{1} << bit_depth_))
+        for (std::size_t x = 0; x < indices_.size(); ++x)
+            if (indices_[x] >= palette_.size())
+                return fail(error, "row " + std::to_string(y) + ": palette index " + std::to_string(indices_[x]) +
+                                       " at column " + std::to_string(x) + ", past the palette's " +
+                                       std::to_string(palette_.size()) + " colours");
     return true;
+}
+
+// Indices of 1, 2 or 4 bits, the leftmost pixel in the high bits, one a byte (a table of a byte's
+// pixels: libpng's own unpacking goes pixel by pixel, several times slower on a large poster).
+void png_reader::unpack_indices() {
+    const std::size_t per_byte = 8 / static_cast<std::size_t>(bit_depth_);
+    const auto& pixels_of = pixels_of_byte_;
+    const std::size_t whole = indices_.size() / per_byte;
+    for (std::size_t i = 0; i < whole; ++i) std::memcpy(&indices_[i * per_byte], pixels_of[packed_[i]].data(), per_byte);
+    if (whole < packed_.size())
+        std::memcpy(&indices_[whole * per_byte], pixels_of[packed_[whole]].data(), indices_.size() - whole * per_byte);
+}
+
+std::span<const uint8_t> png_reader::colours() const {
+    if (!colours_made_) {
+        int bad_column = 0;  // none: next_row has checked every index
+        colours_through_palette(indices_, palette_, colours_, bad_column);
+        colours_made_ = true;
+    }
+    return colours_;
 }
 
 }  // namespace selk::test

@@ -4,6 +4,7 @@
 // files are refused: their rows come only once the whole picture is read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +39,8 @@ public:
     bool indexed() const override { return indexed_; }
     std::span<const rgb> palette() const override { return palette_; }
     std::span<const uint8_t> indices() const override { return indices_; }
-    std::span<const uint8_t> colours() const override { return colours_; }
+    // Made from the indices when first asked for (the indices alone are enough for many tests).
+    std::span<const uint8_t> colours() const override;
 
     int bit_depth() const { return bit_depth_; }
     int colour_type() const { return colour_type_; }
@@ -54,6 +56,7 @@ private:
     static void read_bytes(::png_struct_def* png, uint8_t* out, std::size_t count);
     static void on_error(::png_struct_def* png, const char* message);
     static void on_warning(::png_struct_def* png, const char* message);
+    void unpack_indices();
 
     std::string path_;
     std::span<const uint8_t> bytes_;
@@ -68,7 +71,11 @@ private:
     bool indexed_ = false;
     int next_y_ = 0;
     std::vector<rgb> palette_;
-    std::vector<uint8_t> indices_, colours_;
+    std::vector<uint8_t> packed_;  // a row of indices below 8 bits as the file holds it
+    std::array<std::array<uint8_t, 8>, 256> pixels_of_byte_{};  // the indices a packed byte holds
+    std::vector<uint8_t> indices_;
+    mutable std::vector<uint8_t> colours_;
+    mutable bool colours_made_ = false;
 };
 
 }  // namespace selk::test
