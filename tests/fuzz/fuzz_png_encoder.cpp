@@ -35,7 +35,8 @@ void check_decodes_to(const std::vector<uint8_t>& png_bytes, const selk_frame& f
     check(png.width() == width && png.height() == height);
     check(png.bit_depth() == 4 && png.indexed() && png.palette().size() == 16);
     for (std::size_t c = 0; c < 16; ++c)
-        check(png.palette()[c] == selk::test::rgb{frame.palette[c][0], frame.palette[c][1], frame.palette[c][2]});
+        check(png.palette()[c] ==
+              selk::test::rgb{frame.palette[c][0], frame.palette[c][1], frame.palette[c][2]});
     // Each source row enlarged, made pixel by pixel once.
     std::vector<uint8_t> expected(static_cast<std::size_t>(width));
     for (long y = 0; y < height; ++y) {

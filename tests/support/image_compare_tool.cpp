@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", parsed->settings.name.c_str(), error.c_str());
             return 2;
         }
-        actual_part = std::make_unique<region_rows>(*actual, (*parsed->at)[0], (*parsed->at)[1], expected->width(),
-                                                    expected->height());
+        actual_part = std::make_unique<region_rows>(*actual, (*parsed->at)[0], (*parsed->at)[1],
+                                                    expected->width(), expected->height());
         actual = actual_part.get();
     }
 

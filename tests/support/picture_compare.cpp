@@ -25,7 +25,9 @@ constexpr rgb mark_colours[] = {
 class pixel_judge {
 public:
     pixel_judge(const picture_rows& expected, const picture_rows& actual, int tolerance)
-        : expected_(expected), actual_(actual), by_index_(expected.indexed() && actual.indexed()),
+        : expected_(expected),
+          actual_(actual),
+          by_index_(expected.indexed() && actual.indexed()),
           tolerance_(tolerance) {}
 
     bool same(std::size_t x) const {
@@ -72,8 +74,10 @@ void leave_pictures(picture_rows& expected, picture_rows& actual, const compare_
     namespace fs = std::filesystem;
     std::error_code ignored;
     fs::create_directories(settings.failure_directory, ignored);
-    const std::string actual_file = (fs::path(settings.failure_directory) / (settings.name + "-ACTUAL.png")).string();
-    const std::string diff_file = (fs::path(settings.failure_directory) / (settings.name + "-DIFF.png")).string();
+    const std::string actual_file =
+        (fs::path(settings.failure_directory) / (settings.name + "-ACTUAL.png")).string();
+    const std::string diff_file =
+        (fs::path(settings.failure_directory) / (settings.name + "-DIFF.png")).string();
     fs::remove(actual_file, ignored);
     fs::remove(diff_file, ignored);
     const bool with_diff = !comparison.sizes_differ();
@@ -83,7 +87,8 @@ void leave_pictures(picture_rows& expected, picture_rows& actual, const compare_
     if (!actual_writer.open(actual_file, actual.width(), actual.height(),
                             actual.indexed() ? actual.palette() : std::span<const rgb>(), error))
         return;
-    if (with_diff && !diff_writer.open(diff_file, actual.width(), actual.height(), mark_colours, error)) return;
+    if (with_diff && !diff_writer.open(diff_file, actual.width(), actual.height(), mark_colours, error))
+        return;
     const pixel_judge judge(expected, actual, settings.tolerance);
     std::vector<uint8_t> marks(static_cast<std::size_t>(actual.width()));
     for (int y = 0; y < actual.height(); ++y) {
@@ -101,7 +106,8 @@ void leave_pictures(picture_rows& expected, picture_rows& actual, const compare_
 
 }  // namespace
 
-picture_comparison compare_pictures(picture_rows& expected, picture_rows& actual, const compare_settings& settings) {
+picture_comparison compare_pictures(picture_rows& expected, picture_rows& actual,
+                                    const compare_settings& settings) {
     picture_comparison comparison;
     comparison.tolerance = settings.tolerance;
     auto unreadable = [&](const std::string& error) {
@@ -151,15 +157,19 @@ std::string picture_comparison::message(const std::string& name) const {
     if (result == equal) return name + ": the pictures are equal (" + size(actual_width, actual_height) + ")";
     std::string text = name + ": ";
     if (sizes_differ()) {
-        text += size(actual_width, actual_height) + " pixels, expected " + size(expected_width, expected_height);
+        text +=
+            size(actual_width, actual_height) + " pixels, expected " + size(expected_width, expected_height);
     } else {
         text += std::to_string(differing) + (differing == 1 ? " pixel differs" : " pixels differ") +
-                (tolerance > 0 ? " by more than " + std::to_string(tolerance) : std::string()) + "; the first at (" + std::to_string(first_x) + ", " + std::to_string(first_y) + "): expected " +
-                colour(expected_colour, expected_index) + ", got " + colour(actual_colour, actual_index);
+                (tolerance > 0 ? " by more than " + std::to_string(tolerance) : std::string()) +
+                "; the first at (" + std::to_string(first_x) + ", " + std::to_string(first_y) +
+                "): expected " + colour(expected_colour, expected_index) + ", got " +
+                colour(actual_colour, actual_index);
     }
     if (!actual_file.empty()) text += "\n  The picture under test: " + actual_file;
     if (!diff_file.empty())
-        text += "\n  Where they differ (red: ink missing, green: extra ink, yellow: another colour): " + diff_file;
+        text += "\n  Where they differ (red: ink missing, green: extra ink, yellow: another colour): " +
+                diff_file;
     if (!write_error.empty()) text += "\n  The pictures could not be left behind: " + write_error;
     return text;
 }

@@ -15,7 +15,7 @@
 namespace selk::test {
 
 struct compare_settings {
-    std::string name = "picture";  // names the message and the pictures left behind
+    std::string name = "picture";   // names the message and the pictures left behind
     std::string failure_directory;  // where they are left; none when empty
     int tolerance = 0;              // how far each of red, green and blue may be off
 };
@@ -39,6 +39,7 @@ struct picture_comparison {
     std::string message(const std::string& name) const;
 };
 
-picture_comparison compare_pictures(picture_rows& expected, picture_rows& actual, const compare_settings& settings);
+picture_comparison compare_pictures(picture_rows& expected, picture_rows& actual,
+                                    const compare_settings& settings);
 
 }  // namespace selk::test

@@ -29,7 +29,8 @@ std::span<const rgb> image_rows::palette() const { return image_.palette; }
 bool image_rows::start(std::string& error) {
     next_y_ = 0;
     if (image_.width < 0 || image_.height < 0 ||
-        image_.pixels.size() != static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height)) {
+        image_.pixels.size() !=
+            static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height)) {
         error = "not a whole image";
         return false;
     }
@@ -42,7 +43,8 @@ bool image_rows::next_row(std::string& error) {
         return false;
     }
     const auto width = static_cast<std::size_t>(image_.width);
-    indices_ = std::span<const uint8_t>(image_.pixels).subspan(static_cast<std::size_t>(next_y_) * width, width);
+    indices_ =
+        std::span<const uint8_t>(image_.pixels).subspan(static_cast<std::size_t>(next_y_) * width, width);
     int bad_column = 0;
     if (!colours_through_palette(indices_, image_.palette, colours_, bad_column)) {
         error = "row " + std::to_string(next_y_) + ": palette index " +
@@ -79,7 +81,8 @@ std::span<const uint8_t> region_rows::indices() const {
 }
 
 std::span<const uint8_t> region_rows::colours() const {
-    return whole_.colours().subspan(3 * static_cast<std::size_t>(left_), 3 * static_cast<std::size_t>(width_));
+    return whole_.colours().subspan(3 * static_cast<std::size_t>(left_),
+                                    3 * static_cast<std::size_t>(width_));
 }
 
 // ---- A picture enlarged ----------------------------------------------------------------------

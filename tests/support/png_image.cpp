@@ -56,8 +56,9 @@ bool write_indexed_png(const std::string& path, const indexed_image& image, std:
     if (!writer.open(path, image.width, image.height, image.palette, error)) return false;
     const auto width = static_cast<std::size_t>(image.width);
     for (int y = 0; y < image.height; ++y)
-        if (!writer.write_row(std::span<const uint8_t>(image.pixels).subspan(static_cast<std::size_t>(y) * width, width),
-                              error))
+        if (!writer.write_row(
+                std::span<const uint8_t>(image.pixels).subspan(static_cast<std::size_t>(y) * width, width),
+                error))
             return false;
     return writer.finish(error);
 }

@@ -82,8 +82,10 @@ bool png_reader::start(std::string& error) {
     if (indexed_) {
         png_colorp entries = nullptr;
         int count = 0;
-        if (png_get_PLTE(png_, info_, &entries, &count) == 0) return fail(error, "an indexed PNG without a palette");
-        for (int i = 0; i < count; ++i) palette_.push_back({entries[i].red, entries[i].green, entries[i].blue});
+        if (png_get_PLTE(png_, info_, &entries, &count) == 0)
+            return fail(error, "an indexed PNG without a palette");
+        for (int i = 0; i < count; ++i)
+            palette_.push_back({entries[i].red, entries[i].green, entries[i].blue});
     } else {
         png_set_expand(png_);  // grey below 8 bits to 8
         png_set_strip_16(png_);
@@ -101,7 +103,8 @@ bool png_reader::start(std::string& error) {
         const auto depth = static_cast<unsigned>(bit_depth_);
         for (unsigned byte = 0; byte < 256; ++byte)
             for (unsigned k = 0; k < 8 / depth; ++k)
-                pixels_of_byte_[byte][k] = static_cast<uint8_t>((byte >> (8 - depth * (k + 1))) & ((1u << depth) - 1));
+                pixels_of_byte_[byte][k] =
+                    static_cast<uint8_t>((byte >> (8 - depth * (k + 1))) & ((1u << depth) - 1));
     }
     colours_.assign(3 * width, 0);
     return true;
@@ -110,8 +113,13 @@ bool png_reader::start(std::string& error) {
 bool png_reader::next_row(std::string& error) {
     if (png_ == nullptr) return fail(error, "not started, or an earlier row failed");
     if (next_y_ >= height_) return fail(error, "no row past the last");
-    if (setjmp(png_jmpbuf(png_))) return fail(error, "row " + std::to_string(next_y_) + ": " + libpng_message_);
-    png_read_row(png_, !indexed_ ? colours_.data() : packed_.empty() ? indices_.data() : packed_.data(), nullptr);
+    if (setjmp(png_jmpbuf(png_)))
+        return fail(error, "row " + std::to_string(next_y_) + ": " + libpng_message_);
+    png_read_row(png_,
+                 !indexed_         ? colours_.data()
+                 : packed_.empty() ? indices_.data()
+                                   : packed_.data(),
+                 nullptr);
     if (next_y_ + 1 == height_) png_read_end(png_, nullptr);
     if (!packed_.empty()) unpack_indices();
     const int y = next_y_++;
@@ -120,9 +128,10 @@ bool png_reader::next_row(std::string& error) {
     if (indexed_ && palette_.size() < (std::size_t{1} << bit_depth_))
         for (std::size_t x = 0; x < indices_.size(); ++x)
             if (indices_[x] >= palette_.size())
-                return fail(error, "row " + std::to_string(y) + ": palette index " + std::to_string(indices_[x]) +
-                                       " at column " + std::to_string(x) + ", past the palette's " +
-                                       std::to_string(palette_.size()) + " colours");
+                return fail(error, "row " + std::to_string(y) + ": palette index " +
+                                       std::to_string(indices_[x]) + " at column " + std::to_string(x) +
+                                       ", past the palette's " + std::to_string(palette_.size()) +
+                                       " colours");
     return true;
 }
 
@@ -132,9 +141,11 @@ void png_reader::unpack_indices() {
     const std::size_t per_byte = 8 / static_cast<std::size_t>(bit_depth_);
     const auto& pixels_of = pixels_of_byte_;
     const std::size_t whole = indices_.size() / per_byte;
-    for (std::size_t i = 0; i < whole; ++i) std::memcpy(&indices_[i * per_byte], pixels_of[packed_[i]].data(), per_byte);
+    for (std::size_t i = 0; i < whole; ++i)
+        std::memcpy(&indices_[i * per_byte], pixels_of[packed_[i]].data(), per_byte);
     if (whole < packed_.size())
-        std::memcpy(&indices_[whole * per_byte], pixels_of[packed_[whole]].data(), indices_.size() - whole * per_byte);
+        std::memcpy(&indices_[whole * per_byte], pixels_of[packed_[whole]].data(),
+                    indices_.size() - whole * per_byte);
 }
 
 std::span<const uint8_t> png_reader::colours() const {

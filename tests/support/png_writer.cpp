@@ -37,15 +37,17 @@ bool png_writer::open(const std::string& path, int width, int height, std::span<
     abandon();
     path_ = path;
     if (width <= 0 || height <= 0 || palette.size() > 256)
-        return fail(error, "cannot write a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                               " with " + std::to_string(palette.size()) + " palette colours");
+        return fail(error, "cannot write a picture of " + std::to_string(width) + " x " +
+                               std::to_string(height) + " with " + std::to_string(palette.size()) +
+                               " palette colours");
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return fail(error, std::string("cannot write: ") + std::strerror(errno));
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, on_error, nullptr);
     if (png_ != nullptr) info_ = png_create_info_struct(png_);
     if (png_ == nullptr || info_ == nullptr) return fail(error, "libpng has no memory");
     png_color entries[256];  // a plain array: libpng's errors jump back past this scope
-    for (std::size_t i = 0; i < palette.size(); ++i) entries[i] = {palette[i][0], palette[i][1], palette[i][2]};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        entries[i] = {palette[i][0], palette[i][1], palette[i][2]};
     if (setjmp(png_jmpbuf(png_))) return fail(error, libpng_message_);
     png_init_io(png_, file_);
     png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,

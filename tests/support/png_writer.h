@@ -22,7 +22,8 @@ public:
     png_writer& operator=(const png_writer&) = delete;
 
     // Starts the file: indexed with the palette (1-256 colours), or RGB when it is empty.
-    bool open(const std::string& path, int width, int height, std::span<const rgb> palette, std::string& error);
+    bool open(const std::string& path, int width, int height, std::span<const rgb> palette,
+              std::string& error);
     // One row: width indices, or 3 x width bytes of RGB.
     bool write_row(std::span<const uint8_t> row, std::string& error);
     // Ends the file once every row is written.
