@@ -2,11 +2,11 @@
 // test reads them as units; the program test runs the program on each and compares its page.
 #pragma once
 
+#include "platform/system_date.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/system_date.h"
 
 namespace selk::test {
 

@@ -1,10 +1,10 @@
 // The option parser run over a list of words, as the program's argv would hold them.
 #pragma once
 
+#include "driver/options.h"
+
 #include <string>
 #include <vector>
-
-#include "driver/options.h"
 
 namespace selk::test {
 
