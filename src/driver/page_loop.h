@@ -20,6 +20,7 @@
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "driver/month_step.h"
+#include "driver/page_titles.h"
 #include "driver/picture_source.h"
 #include "driver/poster.h"
 #include "picture/page_record.h"
@@ -58,7 +59,7 @@ struct browse_step {
 // year; Home and t to the first picture.
 std::optional<browse_step> step_for_key(int key, int pages_per_picture);
 
-class page_loop final : public picture_source {
+class page_loop {
 public:
     page_loop(machine& m, const page_run_settings& settings);
     page_loop(const page_loop&) = delete;
@@ -66,7 +67,7 @@ public:
 
     // Draws the first picture; nullptr when there is nothing to show (a work area could not be
     // had: the text screen is back with the message, and result().status is 1).
-    const shown_picture* first() override;
+    const shown_picture* first();
 
     // Starts again with other settings, keeping the work areas the pages already have (a front
     // end that draws one request after another, the web page, holds one loop for all of them):
@@ -77,7 +78,12 @@ public:
     // the loop (the front end ends the program as that signal would); otherwise the page returns
     // to text mode (once, however often the picture is waited on), and a stepping key while
     // browsing draws the next picture. nullptr: the run is over.
-    const shown_picture* after_wait(const key_wait_result& ended_by) override;
+    const shown_picture* after_wait(const key_wait_result& ended_by);
+
+    // "selk — May 1993" for a window or terminal, "selk 1993-05" in a PNG file.
+    std::string title(const shown_picture& picture, bool for_png) const {
+        return for_png ? png_title(picture.subject) : window_title(picture.subject);
+    }
 
     const page_run_result& result() const { return result_; }
 

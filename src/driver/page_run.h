@@ -4,8 +4,6 @@
 // frames through the same code.
 #pragma once
 
-#include <functional>
-
 #include "driver/display_choice.h"
 #include "driver/page_loop.h"
 #include "driver/picture_source.h"
@@ -13,10 +11,21 @@
 namespace selk {
 
 // Shows the source's pictures until one's wait ends the run, and says what ended the last wait
-// (nothing but a key when the source had no picture). after_each_call runs after every call to
-// the source, before its picture is shown.
-key_wait_result show_pictures(active_display& display, picture_source& source,
-                              const std::function<void()>& after_each_call = {});
+// (nothing but a key when the source had no picture). after_each_call(), when given, runs after
+// every call to the source, before its picture is shown.
+template <picture_source Source, class After = decltype([] {})>
+key_wait_result show_pictures(active_display& display, Source& source, After after_each_call = {}) {
+    key_wait_result ended_by{};
+    const shown_picture* picture = source.first();
+    for (;;) {
+        after_each_call();
+        if (picture == nullptr) return ended_by;
+        ended_by = picture->unchanged
+                       ? wait_again(display)
+                       : show_and_wait(display, picture->frame, source.title(*picture, display.is_png()));
+        picture = source.after_wait(ended_by);
+    }
+}
 
 // Runs the pages on the machine the program holds; the console's bytes are delivered after every
 // drawing, before its picture is shown.

@@ -1,7 +1,7 @@
 // What a front end shows: a source of pictures, one at a time, each waited on before the next.
 //
 // The program's pages come from page_loop; the display tests' harnesses have sources of made-up
-// frames. A front end (show_pictures for a display back end, the web page from its key events)
+// frames. A front end (show_pictures for a display back end, the web page from its requests)
 // asks for the first picture, shows it, waits, and hands back what ended the wait:
 //
 //   for (const shown_picture* picture = source.first(); picture != nullptr;
@@ -12,6 +12,7 @@
 // next call.
 #pragma once
 
+#include <concepts>
 #include <string>
 
 #include "driver/key_wait.h"
@@ -29,20 +30,15 @@ struct shown_picture {
     bool unchanged = false;
 };
 
-class picture_source {
-public:
-    virtual ~picture_source() = default;
-
-    // The first picture; nullptr when there is nothing to show.
-    virtual const shown_picture* first() = 0;
-
-    // After the wait of the picture shown last: the next picture, or nullptr when the run is over.
-    virtual const shown_picture* after_wait(const key_wait_result& ended_by) = 0;
-
-    // The title over the picture: a window's or terminal's, or the form a PNG file keeps.
-    virtual std::string title(const shown_picture& picture, bool for_png) const {
-        return for_png ? png_title(picture.subject) : window_title(picture.subject);
-    }
+// What a front end needs of a source: the first picture (nullptr when there is nothing to
+// show); after the wait of the picture shown last, the next one (nullptr when the run is over);
+// and the title over a picture, a window's or terminal's, or the form a PNG file keeps.
+template <class Source>
+concept picture_source = requires(Source& source, const Source& shown_from, const shown_picture& picture,
+                                  const key_wait_result& ended_by, bool for_png) {
+    { source.first() } -> std::same_as<const shown_picture*>;
+    { source.after_wait(ended_by) } -> std::same_as<const shown_picture*>;
+    { shown_from.title(picture, for_png) } -> std::convertible_to<std::string>;
 };
 
 }  // namespace selk

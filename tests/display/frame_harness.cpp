@@ -63,14 +63,14 @@ const char* option_value(const char* argument, const char* name) {
 }
 
 // One picture, waited on once.
-class one_frame final : public selk::picture_source {
+class one_frame {
 public:
     one_frame(const selk_frame& frame, std::string title) : title_(std::move(title)) {
         picture_.frame = frame;
     }
-    const selk::shown_picture* first() override { return &picture_; }
-    const selk::shown_picture* after_wait(const selk::key_wait_result&) override { return nullptr; }
-    std::string title(const selk::shown_picture&, bool) const override { return title_; }
+    const selk::shown_picture* first() { return &picture_; }
+    const selk::shown_picture* after_wait(const selk::key_wait_result&) { return nullptr; }
+    std::string title(const selk::shown_picture&, bool) const { return title_; }
 
 private:
     selk::shown_picture picture_;

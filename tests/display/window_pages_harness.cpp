@@ -101,13 +101,13 @@ int write_expected(int argc, char** argv, const char* path) {
 }
 
 // The pages, one after another as the keys ask, each in its size; prints every key it gets.
-class page_sequence final : public selk::picture_source {
+class page_sequence {
 public:
     explicit page_sequence(std::vector<frame_size> sizes) : sizes_(std::move(sizes)) {}
 
-    const selk::shown_picture* first() override { return draw(); }
+    const selk::shown_picture* first() { return draw(); }
 
-    const selk::shown_picture* after_wait(const selk::key_wait_result& ended_by) override {
+    const selk::shown_picture* after_wait(const selk::key_wait_result& ended_by) {
         if (ended_by.end == selk::key_wait_end::closed) std::printf("closed\n");
         if (ended_by.end != selk::key_wait_end::key) return nullptr;
         std::printf("key %d\n", ended_by.key);
@@ -118,7 +118,7 @@ public:
         return draw();
     }
 
-    std::string title(const selk::shown_picture&, bool) const override {
+    std::string title(const selk::shown_picture&, bool) const {
         return "selk-window-pages page " + std::to_string(page_);
     }
 
