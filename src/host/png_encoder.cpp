@@ -11,6 +11,7 @@
 
 #include "host/frame_pixels.h"
 #include "host/png_checksums.h"
+#include "host/utf8.h"
 
 namespace selk {
 namespace {
@@ -739,16 +740,9 @@ std::string png_title_text(std::string_view title) {
             ++i;
             continue;
         }
-        // A UTF-8 sequence counts as one character.
-        size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
-                        : byte >= 0xE0 && byte <= 0xEF ? 3
-                        : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                       : 1;
-        for (size_t k = 1; k < length; ++k)
-            if (i + k >= title.size() || (static_cast<unsigned char>(title[i + k]) & 0xC0) != 0x80)
-                length = 1;
+        // A UTF-8 character counts as one; a byte that is not part of one, as one too.
         text += '?';
-        i += length;
+        i += std::max<size_t>(utf8_length(title, i), 1);
     }
     return text;
 }

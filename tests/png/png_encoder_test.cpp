@@ -273,6 +273,7 @@ TEST(PngEncoder, TitleTextIsPrintableAscii) {
         {"tab\there\nnew\x1B[31m", "tab?here?new?[31m"},    // controls
         {"caf\xE9 \xFF\x80 \xC3", "caf? ?? ?"},             // bytes that are not UTF-8
         {"\xF0\x9F\x8C\x95 moon \x7F", "? moon ?"},         // a four-byte sequence, DEL
+        {"\xED\xA0\x80 \xE0\x80\xAF", "??? ???"},           // a surrogate, an overlong '/'
         {std::string(2000, 'x'), std::string(png_max_title_bytes, 'x')},
     };
     for (const auto& c : cases) EXPECT_EQ(png_title_text(c.title), c.text) << c.title;
