@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,13 +88,13 @@ const selk_frame& poster_frame() {
 const std::vector<uint8_t>& page_rows() {
     static const std::vector<uint8_t> rows = [] {
         const selk_frame& frame = page_frame();
+        const size_t row_bytes = (static_cast<size_t>(frame.width_px) + 1) / 2;
         std::vector<uint8_t> raw;
-        std::vector<uint8_t> colours(static_cast<size_t>(frame.width_px));
+        std::vector<uint8_t> packed(row_bytes + selk::packed_row_slack);
         for (int y = 0; y < frame.height_px; ++y) {
-            selk::frame_row_colours(frame, y, colours.data());
+            selk::frame_row_packed(frame, y, packed.data());
             raw.push_back(0);
-            for (size_t x = 0; x < colours.size(); x += 2)
-                raw.push_back(static_cast<uint8_t>(colours[x] << 4 | colours[x + 1]));
+            raw.insert(raw.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(row_bytes));
         }
         return raw;
     }();

@@ -5,74 +5,68 @@
 #include "calendar/delta_t.h"
 #include "driver/month_step.h"
 #include "driver/options.h"
+#include "driver/page_loop.h"
 #include "driver/page_titles.h"
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
 #include "host/png_encoder.h"
-#include "host/screen_frame.h"
-#include "picture/calendar_page.h"
-#include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
 
 namespace selk {
 namespace {
 
 web_picture picture;
-// The page's machine and record, kept from one request to the next: a page's work areas, once
-// had, are never given back.
+// The page's machine and its picture loop, kept from one request to the next: a page's work
+// areas, once had, are never given back, so every request draws with the ones the first had. The
+// last picture waits for its key like the program's: the next request ends its wait.
 machine page_machine;
-bool page_machine_started = false;
-page_record page{};
+std::optional<page_loop> loop;
 
 bool usable(const web_request& r) {
     return r.year >= first_browsable_year && r.year <= last_browsable_year && r.month >= 1 && r.month <= 12 &&
            r.months >= 1 && r.months <= max_poster_months && r.at_minutes >= -1 && r.at_minutes < 24 * 60;
 }
 
+page_run_settings settings_of(const web_request& request) {
+    page_run_settings settings;
+    settings.first = {static_cast<int16_t>(request.year), static_cast<int16_t>(request.month)};
+    settings.months = request.months;
+    settings.southern_sky = request.south;
+    if (request.at_minutes >= 0) {
+        settings.local_evening = clock_time{static_cast<int16_t>(request.at_minutes / 60),
+                                            static_cast<int16_t>(request.at_minutes % 60)};
+        settings.zone = request.zone;
+    }
+    // The page names its month as --month does, and takes the same Delta T.
+    settings.first_delta_t = delta_t_model::long_term;
+    // The canvas shows pixels only.
+    settings.with_text = false;
+    return settings;
+}
+
 int render(const web_request& request) {
     if (!usable(request)) return web_bad_request;
-    const calendar_month_name first{static_cast<int16_t>(request.year), static_cast<int16_t>(request.month)};
-    std::optional<clock_time> evening;
-    if (request.at_minutes >= 0)
-        evening = clock_time{static_cast<int16_t>(request.at_minutes / 60),
-                             static_cast<int16_t>(request.at_minutes % 60)};
-
     picture.png.clear();
     picture.rgba.clear();
     picture.halved_rgba.clear();
     picture.halved_width_px = picture.halved_height_px = 0;
     picture.width_px = picture.height_px = 0;
-    picture.tiles.emplace(request.months, screen_width_px, screen_height_px);
-    page.southern_sky = request.south;
-    page.local_evening = evening;
-    // The page names its month as --month does, and takes the same Delta T.
-    page.delta_t = delta_t_model::long_term;
-    if (!page_machine_started) {
-        init_machine(page_machine);
-        page_machine_started = true;
-    }
-    machine& m = page_machine;
-    for (int index = 0; index < request.months; ++index) {
-        // Places past December 9999 stay black, as on the program's posters.
-        const std::optional<calendar_month_name> shown = month_of_page(first, index);
-        if (!shown) continue;
-        m.calendar_year = shown->year;
-        m.calendar_month = shown->month;
-        picture.page = index;
-        const int drawn = draw_calendar_page(m, page);
-        m.console.clear();  // the page's console has nowhere to go here
-        if (drawn != page_status_drawn) return web_no_memory;
-        // The page at its key wait goes into its tile; the picture is whole after the last one.
-        picture.tiles->put(index, frame_of_screen(m));
-        finish_calendar_page(m, page);
-        m.console.clear();
-    }
+    picture.frame.reset();
 
-    const title_subject subject{first, request.months, evening, evening ? request.zone : std::string()};
-    picture.window_title = window_title(subject);
-    picture.png_title = png_title(subject);
-    const selk_frame frame = picture.tiles->frame();
+    const page_run_settings settings = settings_of(request);
+    if (!loop) {
+        init_machine(page_machine);
+        loop.emplace(page_machine, settings);
+    }
+    const shown_picture* shown = loop->restart(settings);
+    page_machine.console.clear();  // the page's console has nowhere to go here
+    if (shown == nullptr) return web_no_memory;
+    // The page stays at its key wait, its frame valid, until the next request ends the wait.
+    picture.frame = shown->frame;
+    picture.window_title = window_title(shown->subject);
+    picture.png_title = png_title(shown->subject);
+
+    const selk_frame& frame = *picture.frame;
     const auto row_bytes = static_cast<std::size_t>(frame.width_px) * 4;
     picture.rgba.resize(row_bytes * static_cast<std::size_t>(frame.height_px));
     if (!frame_to_pixels(frame, 1, pixel_format::rgba8, row_bytes, picture.rgba.data())) return web_no_memory;
@@ -96,10 +90,10 @@ int render_web_picture(const web_request& request) {
 const web_picture& last_web_picture() { return picture; }
 
 const std::vector<uint8_t>& last_web_png() {
-    if (picture.png.empty() && picture.tiles && picture.width_px > 0) {
+    if (picture.png.empty() && picture.frame && picture.width_px > 0) {
         std::string error;
         try {
-            if (!encode_frame_png(picture.tiles->frame(), {1, picture.png_title}, picture.png, error))
+            if (!encode_frame_png(*picture.frame, {1, picture.png_title}, picture.png, error))
                 picture.png.clear();
         } catch (const std::bad_alloc&) {
             picture.png.clear();
@@ -110,10 +104,10 @@ const std::vector<uint8_t>& last_web_png() {
 
 bool halve_last_web_picture() {
     if (!picture.halved_rgba.empty()) return true;
-    if (!picture.tiles || picture.width_px == 0) return false;
+    if (!picture.frame || picture.width_px == 0) return false;
     try {
         halved_frame halved;
-        if (!halve_frame(picture.tiles->frame(), halved)) return false;
+        if (!halve_frame(*picture.frame, halved)) return false;
         const auto row_bytes = static_cast<std::size_t>(halved.frame.width_px) * 4;
         picture.halved_rgba.resize(row_bytes * static_cast<std::size_t>(halved.frame.height_px));
         if (!frame_to_pixels(halved.frame, 1, pixel_format::rgba8, row_bytes, picture.halved_rgba.data())) {
@@ -132,8 +126,8 @@ bool halve_last_web_picture() {
 uint64_t last_web_picture_hash() {
     uint64_t hash = 0xCBF29CE484222325u;
     const auto add = [&hash](uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3u; };
-    if (!picture.tiles) return hash;
-    const selk_frame frame = picture.tiles->frame();
+    if (!picture.frame) return hash;
+    const selk_frame& frame = *picture.frame;
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < frame.stride_bytes * frame.height_px; ++i) add(frame.planes[k][i]);
     for (const auto& colour : frame.palette)

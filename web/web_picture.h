@@ -1,8 +1,7 @@
-// The pictures of the web page: each request draws its pages with the same page code the
-// program runs, the key wait of each page copying the screen into the picture and returning at
-// once, as a PNG file's run does. The last picture is kept for the canvas and for its PNG.
-// Nothing here needs the browser, so the same code also runs natively, for the comparison of
-// every month of the web build with the program's.
+// The pictures of the web page: each request draws its pages through the program's own picture
+// loop (page_loop.h); the picture stays at its key wait until the next request ends it. The last picture is
+// kept for the canvas and for its PNG. Nothing here needs the browser, so the same code also runs natively,
+// for the comparison of every month of the web build with the program's.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/poster.h"
+#include "host/display.h"
 
 namespace selk {
 
@@ -31,9 +30,8 @@ struct web_request {
 };
 
 struct web_picture {
-    std::optional<poster> tiles;
-    int page = 0;               // the page being drawn
-    std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
+    std::optional<selk_frame> frame;  // the picture at its key wait, valid until the next request
+    std::vector<uint8_t> rgba;        // the picture's pixels, row by row, 4 bytes each
     int width_px = 0;
     int height_px = 0;
     std::string window_title;          // "selk — May 1993", as the window's

@@ -38,8 +38,10 @@ bool try_open(const selk_display_ops* ops, const selk_display_request& request, 
     return true;
 }
 
-bool try_module(std::string_view name, const selk_display_request& request, active_display& display,
-                std::string& error) {
+}  // namespace
+
+bool open_display_module(std::string_view name, const selk_display_request& request, active_display& display,
+                         std::string& error) {
     const selk_display_ops* ops = load_display_module(name, error);
     if (ops == nullptr) {
         error = escaped(error);  // it names the program's directory, which may hold anything
@@ -47,8 +49,6 @@ bool try_module(std::string_view name, const selk_display_request& request, acti
     }
     return try_open(ops, request, display, error);
 }
-
-}  // namespace
 
 bool active_display::is_png() const { return ops != nullptr && std::string_view(ops->name) == "png"; }
 
@@ -64,11 +64,11 @@ bool open_display(const command_line& options, const display_titles& titles, act
         return try_open(png_display(), {titles.png.c_str(), options.scale, path, signals, 0}, display, error);
     const selk_display_request request{titles.window.c_str(), options.scale, nullptr, signals,
                                        options.browse ? 1 : 0};
-    if (!options.display.empty()) return try_module(options.display, request, display, error);
+    if (!options.display.empty()) return open_display_module(options.display, request, display, error);
     std::string reasons;
     for (const display_entry& entry : display_table) {
         std::string reason(entry.why_not);
-        if (entry.worth_trying() && try_module(entry.name, request, display, reason)) return true;
+        if (entry.worth_trying() && open_display_module(entry.name, request, display, reason)) return true;
         reasons += "\n  " + std::string(entry.name) + ": " + reason;
     }
     error = "no display: no window and no terminal to show the page in" + reasons +

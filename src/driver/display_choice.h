@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "driver/key_wait.h"
 #include "driver/options.h"
@@ -35,6 +36,11 @@ struct display_titles {
 // the program's signal flags (catch_ending_signals, before this).
 bool open_display(const command_line& options, const display_titles& titles, active_display& display,
                   std::string& error);
+
+// Loads the display module of that name (or at that path) and opens it with the request; false
+// with the reason (escaped) when it cannot be loaded or opened.
+bool open_display_module(std::string_view name, const selk_display_request& request, active_display& display,
+                         std::string& error);
 
 // The title this display wants out of the two.
 const std::string& title_for(const active_display& display, const display_titles& titles);

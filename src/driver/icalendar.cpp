@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/utf8.h"
 #include "version.h"
 
 namespace selk {
@@ -26,20 +27,6 @@ constexpr phase_words words_of[4] = {
 // clang-format on
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the UTF-8 character that begins at text[i], or 0 when none does there.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80                    ? 1
-                               : byte >= 0xC2 && byte <= 0xDF ? 2
-                               : byte >= 0xE0 && byte <= 0xEF ? 3
-                               : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if (!is_continuation(static_cast<unsigned char>(text[i + k]))) return 0;
-    return length;
-}
 
 std::string utc_stamp(const minute_time& t) {
     char text[32];
@@ -84,8 +71,7 @@ std::string escaped_text(std::string_view text) {
         } else if (c == '\n') {
             escaped += "\\n";
         } else if (length == 0 || static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
-                   (length == 2 && static_cast<unsigned char>(c) == 0xC2 &&
-                    static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+                   is_c1_control(text, i)) {
             escaped += '?';  // a control character (C0, DEL, C1) or a byte that is not UTF-8
         } else {
             escaped.append(text.substr(i, length));

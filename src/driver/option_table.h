@@ -11,7 +11,18 @@
 namespace selk {
 
 enum class option_id : uint8_t {
-    month, output, display, scale, browse, months, south, at, phases, ics, help, version
+    month,
+    output,
+    display,
+    scale,
+    browse,
+    months,
+    south,
+    at,
+    phases,
+    ics,
+    help,
+    version
 };
 
 // What the shells offer for an option's value.

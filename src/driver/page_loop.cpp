@@ -44,6 +44,21 @@ page_loop::page_loop(machine& m, const page_run_settings& settings)
 
 const shown_picture* page_loop::first() { return draw_picture(); }
 
+const shown_picture* page_loop::restart(const page_run_settings& settings) {
+    if (!finished_) {
+        finish_calendar_page(machine_, page_);
+        finished_ = true;
+    }
+    settings_ = settings;
+    shown_month_ = settings.first;
+    page_.southern_sky = settings.southern_sky;
+    page_.local_evening = settings.local_evening;
+    page_.delta_t = settings.first_delta_t;
+    tiles_.reset();
+    result_ = {};
+    return draw_picture();
+}
+
 selk_frame page_loop::frame_of_page() {
     return settings_.with_text ? frame_of_screen(machine_, page_text_) : frame_of_screen(machine_);
 }

@@ -1,23 +1,16 @@
 // The pictures of a run, one at a time, for the front end that shows them.
 //
 // A picture is one page, or with --months a poster of several pages side by side. The loop draws
-// a picture up to its key wait and hands it over; the front end shows it, waits for a key (or
-// for whatever else ends the wait) and hands back what ended it. The loop then runs what follows
-// the wait (the return to text mode) and, while browsing, draws the month the key steps to:
+// a picture up to its key wait and hands it over (picture_source.h); the front end shows it,
+// waits for a key (or for whatever else ends the wait) and hands back what ended it. The loop
+// then runs what follows the wait (the return to text mode) and, while browsing, draws the month
+// the key steps to. loop.result() then gives the pages' status and what ended the last wait.
 //
-//   page_loop loop(m, settings);    // m: the machine the front end holds
-//   for (const shown_picture* picture = loop.first(); picture != nullptr;
-//        picture = loop.after_wait(ended_by))
-//       ended_by = show and wait (picture->frame, a title made from picture->subject);
-//   loop.result()   // the pages' status and what ended the last wait
-//
-// first and after_wait never block and never end the process, so a front end that cannot wait
-// inside a call (a browser) calls after_wait from its key event instead. The picture stays valid
-// until the next call. The machine's console collects what the pages print; the front end takes
-// those bytes after each call (take_console_bytes) and decides where they go. A poster's pages before the
-// last are copied into their tiles and finished at once; only the whole picture waits for a key.
-// A poster's places past the end of the calendar stay black, and the picture waits at the last
-// page really drawn. A picture that comes back unchanged is waited on again, not shown anew.
+// The machine's console collects what the pages print; the front end takes those bytes after
+// each call (take_console_bytes) and decides where they go. A poster's pages before the last are
+// copied into their tiles and finished at once; only the whole picture waits for a key. A
+// poster's places past the end of the calendar stay black, and the picture waits at the last page
+// really drawn. A picture that comes back unchanged is waited on again, not shown anew.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +19,10 @@
 
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
-#include "driver/key_wait.h"
 #include "driver/month_step.h"
 #include "driver/page_titles.h"
+#include "driver/picture_source.h"
 #include "driver/poster.h"
-#include "host/display.h"
 #include "picture/page_record.h"
 #include "platform/machine.h"
 
@@ -56,15 +48,6 @@ struct page_run_result {
     key_wait_result ended_by{};  // what ended the last key wait
 };
 
-// A finished picture to show: the frame (the screen, or the poster's tiles) and what it shows,
-// for its title. unchanged: the picture shown last stays as it is (a browse key that cannot move
-// at the ends of the calendar); the front end only waits for the next key.
-struct shown_picture {
-    selk_frame frame{};
-    title_subject subject;
-    bool unchanged = false;
-};
-
 // What a key does while browsing: how many months it moves, or back to the first page.
 struct browse_step {
     bool to_first = false;
@@ -86,11 +69,21 @@ public:
     // had: the text screen is back with the message, and result().status is 1).
     const shown_picture* first();
 
+    // Starts again with other settings, keeping the work areas the pages already have (a front
+    // end that draws one request after another, the web page, holds one loop for all of them):
+    // finishes the page drawn last if its wait never ended, then draws the first picture.
+    const shown_picture* restart(const page_run_settings& settings);
+
     // After the wait of the picture shown last. A signal leaves the screen as it stands and ends
     // the loop (the front end ends the program as that signal would); otherwise the page returns
     // to text mode (once, however often the picture is waited on), and a stepping key while
     // browsing draws the next picture. nullptr: the run is over.
     const shown_picture* after_wait(const key_wait_result& ended_by);
+
+    // "selk — May 1993" for a window or terminal, "selk 1993-05" in a PNG file.
+    std::string title(const shown_picture& picture, bool for_png) const {
+        return for_png ? png_title(picture.subject) : window_title(picture.subject);
+    }
 
     const page_run_result& result() const { return result_; }
 

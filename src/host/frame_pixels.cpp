@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,28 +17,125 @@ const char* frame_problem(const selk_frame& frame) {
     return nullptr;
 }
 
+namespace {
+
+// The one reading of the planes' layout: each plane byte is 8 pixels, the leftmost in its most
+// significant bit, and plane k gives bit k of each pixel's colour number. Eight pixels come out
+// as 4 bytes of two 4-bit pixels each, the left pixel in the high nibble.
+
+// spread[b]: the 8 pixels of one plane byte b with the plane's bit at the bottom of each
+// pixel's nibble; byte k of the packed pixels is bits 8k to 8k + 7.
+constexpr std::array<uint32_t, 256> make_spread_table() {
+    std::array<uint32_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint32_t spread = 0;
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            if (((b >> (7 - pixel)) & 1u) == 0) continue;
+            spread |= 1u << (8 * (pixel / 2) + (pixel % 2 == 0 ? 4 : 0));
+        }
+        table[b] = spread;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> spread = make_spread_table();
+
+// Four plane bytes (8 pixels) as 4 bytes of packed pixels.
+constexpr uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+    return spread[p0] | spread[p1] << 1 | spread[p2] << 2 | spread[p3] << 3;
+}
+
+// The colour number of pixel 0-7 of packed pixels.
+constexpr unsigned packed_pixel(uint32_t packed, unsigned pixel) {
+    return (packed >> (8 * (pixel / 2) + (pixel % 2 == 0 ? 4 : 0))) & 15u;
+}
+
+// pixel_pairs[b]: the two pixels of a packed byte b, one a byte, the left first.
+constexpr std::array<std::array<uint8_t, 2>, 256> make_pair_table() {
+    std::array<std::array<uint8_t, 2>, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = {static_cast<uint8_t>(b >> 4), static_cast<uint8_t>(b & 15u)};
+    return table;
+}
+constexpr std::array<std::array<uint8_t, 2>, 256> pixel_pairs = make_pair_table();
+
+static_assert(pack_byte(0x80, 0, 0, 0) == 0x10 && pack_byte(0, 0, 0, 0x01) == 0x08000000);
+static_assert(packed_pixel(pack_byte(0x40, 0x40, 0, 0x40), 1) == 11);
+
+uint64_t load_word(const uint8_t* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+void store_le32(uint8_t* at, uint32_t value) {
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+    std::memcpy(at, &value, sizeof value);
+}
+
+// Where row y of the planes begins.
+std::size_t row_start(const selk_frame& frame, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride_bytes);
+}
+
+}  // namespace
+
 uint8_t frame_colour(const selk_frame& frame, int x, int y) {
-    const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride_bytes) +
-                    static_cast<std::size_t>(x / 8);
-    const auto bit = static_cast<unsigned>(7 - x % 8);
-    unsigned colour = 0;
-    for (unsigned k = 0; k < 4; ++k) colour |= ((frame.planes[k][at] >> bit) & 1u) << k;
-    return static_cast<uint8_t>(colour);
+    const std::size_t at = row_start(frame, y) + static_cast<std::size_t>(x / 8);
+    const uint32_t packed =
+        pack_byte(frame.planes[0][at], frame.planes[1][at], frame.planes[2][at], frame.planes[3][at]);
+    return static_cast<uint8_t>(packed_pixel(packed, static_cast<unsigned>(x % 8)));
 }
 
 void frame_row_colours(const selk_frame& frame, int y, uint8_t* colours) {
-    const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.stride_bytes);
+    // The row packed (the fast reader), then each byte's two pixels spread to a byte each. From 8
+    // pixels on, the packed row and its slack fit at the start of colours itself; spread from the
+    // end backwards, no packed byte is overwritten before it is read.
     const auto width = static_cast<std::size_t>(frame.width_px);
-    for (std::size_t x = 0; x < width; x += 8) {
-        const std::size_t byte = at + x / 8;
-        const unsigned p0 = frame.planes[0][byte], p1 = frame.planes[1][byte], p2 = frame.planes[2][byte],
-                       p3 = frame.planes[3][byte];
-        const std::size_t n = std::min<std::size_t>(8, width - x);
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto bit = static_cast<unsigned>(7 - i);
-            colours[x + i] = static_cast<uint8_t>(((p0 >> bit) & 1u) | ((p1 >> bit) & 1u) << 1 |
-                                                  ((p2 >> bit) & 1u) << 2 | ((p3 >> bit) & 1u) << 3);
+    uint8_t narrow[8];
+    static_assert(sizeof narrow >= 4 + packed_row_slack);
+    uint8_t* const packed = width >= 8 ? colours : narrow;
+    frame_row_packed(frame, y, packed);
+    std::size_t i = (width + 1) / 2;
+    if (width % 2 != 0) {
+        --i;
+        colours[width - 1] = static_cast<uint8_t>(packed[i] >> 4);
+    }
+    while (i > 0) {
+        --i;
+        std::memcpy(colours + 2 * i, pixel_pairs[packed[i]].data(), 2);
+    }
+}
+
+// Eight plane bytes that are zero in every plane become 32 zero bytes at once; eight that are
+// white (colour 7) or light grey (15) on black, the same in planes 0-2 and in plane 3 the same or
+// zero (most of the rest of a page: the Moons, the digits, the texts), take one look-up a byte:
+// the spread pattern times the colour is the planes' spread patterns put together, as their bits
+// never meet. A separate function (not inlined into its callers), so that a profile shows it.
+[[gnu::noinline]] void frame_row_packed(const selk_frame& frame, int y, uint8_t* out) {
+    const std::size_t at = row_start(frame, y);
+    const uint8_t* p0 = frame.planes[0] + at;
+    const uint8_t* p1 = frame.planes[1] + at;
+    const uint8_t* p2 = frame.planes[2] + at;
+    const uint8_t* p3 = frame.planes[3] + at;
+    const auto width = static_cast<std::size_t>(frame.width_px);
+    const uint8_t* const whole_end = p0 + width / 8;
+    for (; p0 + 8 <= whole_end; p0 += 8, p1 += 8, p2 += 8, p3 += 8, out += 32) {
+        const uint64_t w0 = load_word(p0), w3 = load_word(p3);
+        if (load_word(p1) == w0 && load_word(p2) == w0 && (w3 == 0 || w3 == w0)) {
+            if (w0 == 0) {
+                std::memset(out, 0, 32);
+                continue;
+            }
+            const uint32_t colour = w3 == 0 ? 7u : 15u;
+            for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, spread[p0[k]] * colour);
+            continue;
         }
+        for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, pack_byte(p0[k], p1[k], p2[k], p3[k]));
+    }
+    for (; p0 < whole_end; ++p0, ++p1, ++p2, ++p3, out += 4) store_le32(out, pack_byte(*p0, *p1, *p2, *p3));
+    if (width % 8 != 0) {
+        const auto mask = static_cast<uint8_t>(0xFF00u >> (width % 8));
+        store_le32(out, pack_byte(*p0 & mask, *p1 & mask, *p2 & mask, *p3 & mask));
     }
 }
 

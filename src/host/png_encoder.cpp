@@ -11,6 +11,7 @@
 
 #include "host/frame_pixels.h"
 #include "host/png_checksums.h"
+#include "host/utf8.h"
 
 namespace selk {
 namespace {
@@ -76,23 +77,6 @@ constexpr std::array<length_code, max_match + 1> make_length_codes() {
 constexpr std::array<length_code, max_match + 1> length_codes = make_length_codes();
 static_assert(length_codes[258].symbol == 285 && length_codes[257].symbol == 284);
 static_assert(length_codes[3].symbol == 257 && length_codes[11].extra_bits == 1);
-
-// spread[b]: the 8 pixels of one plane byte as 4 bytes of two 4-bit pixels each (the left pixel
-// in the high nibble), with the plane's bit at the bottom of each nibble; byte k of the output
-// is bits 8k to 8k + 7.
-constexpr std::array<uint32_t, 256> make_spread_table() {
-    std::array<uint32_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        uint32_t spread = 0;
-        for (unsigned pixel = 0; pixel < 8; ++pixel) {
-            if (((b >> (7 - pixel)) & 1u) == 0) continue;
-            spread |= 1u << (8 * (pixel / 2) + (pixel % 2 == 0 ? 4 : 0));
-        }
-        table[b] = spread;
-    }
-    return table;
-}
-constexpr std::array<uint32_t, 256> spread = make_spread_table();
 
 uint64_t load_word(const uint8_t* bytes) {
     uint64_t word = 0;
@@ -226,8 +210,8 @@ void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
 
 // ---- The encoder ----------------------------------------------------------------------------
 //
-// The row packer, the tokenizer and the block writer stay separate functions (not inlined into
-// write_png), so that a profile shows what each costs.
+// The tokenizer and the block writer stay separate functions (not inlined into write_png), as
+// does the row packer (frame_row_packed), so that a profile shows what each costs.
 
 struct encoder {
     const png_sink* sink = nullptr;
@@ -623,45 +607,6 @@ void finish_stream(encoder& e) {
 
 // ---- Rows -----------------------------------------------------------------------------------
 
-// Four plane bytes (8 pixels) as 4 bytes of packed pixels.
-uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
-    return spread[p0] | spread[p1] << 1 | spread[p2] << 2 | spread[p3] << 3;
-}
-
-// Row y at scale 1, two pixels a byte, the left in the high nibble; bits past the width are left
-// out. Writes up to 3 bytes past (width + 1) / 2. Eight plane bytes that are zero in every plane
-// become 32 zero bytes at once; eight that are white (colour 7) or light grey (15) on black, the
-// same in planes 0-2 and in plane 3 the same or zero (most of the rest of a page: the Moons, the
-// digits, the texts), take one look-up a byte: the spread pattern times the colour is the
-// planes' spread patterns put together, as their bits never meet.
-[[gnu::noinline]] void pack_row(const selk_frame& frame, int y, uint8_t* out) {
-    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(frame.stride_bytes);
-    const uint8_t* p0 = frame.planes[0] + at;
-    const uint8_t* p1 = frame.planes[1] + at;
-    const uint8_t* p2 = frame.planes[2] + at;
-    const uint8_t* p3 = frame.planes[3] + at;
-    const auto width = static_cast<size_t>(frame.width_px);
-    const uint8_t* const whole_end = p0 + width / 8;
-    for (; p0 + 8 <= whole_end; p0 += 8, p1 += 8, p2 += 8, p3 += 8, out += 32) {
-        const uint64_t w0 = load_word(p0), w3 = load_word(p3);
-        if (load_word(p1) == w0 && load_word(p2) == w0 && (w3 == 0 || w3 == w0)) {
-            if (w0 == 0) {
-                std::memset(out, 0, 32);
-                continue;
-            }
-            const uint32_t colour = w3 == 0 ? 7u : 15u;
-            for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, spread[p0[k]] * colour);
-            continue;
-        }
-        for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, pack_byte(p0[k], p1[k], p2[k], p3[k]));
-    }
-    for (; p0 < whole_end; ++p0, ++p1, ++p2, ++p3, out += 4) store_le32(out, pack_byte(*p0, *p1, *p2, *p3));
-    if (width % 8 != 0) {
-        const auto mask = static_cast<uint8_t>(0xFF00u >> (width % 8));
-        store_le32(out, pack_byte(*p0 & mask, *p1 & mask, *p2 & mask, *p3 & mask));
-    }
-}
-
 // One row of colour numbers (one a byte) enlarged across: each pixel scale nibbles, two a byte,
 // the left in the high nibble, a last lone nibble followed by zero. Writes up to 16 bytes past
 // the row.
@@ -739,16 +684,9 @@ std::string png_title_text(std::string_view title) {
             ++i;
             continue;
         }
-        // A UTF-8 sequence counts as one character.
-        size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
-                        : byte >= 0xE0 && byte <= 0xEF ? 3
-                        : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                       : 1;
-        for (size_t k = 1; k < length; ++k)
-            if (i + k >= title.size() || (static_cast<unsigned char>(title[i + k]) & 0xC0) != 0x80)
-                length = 1;
+        // A UTF-8 character counts as one; a byte that is not part of one, as one too.
         text += '?';
-        i += length;
+        i += std::max<size_t>(utf8_length(title, i), 1);
     }
     return text;
 }
@@ -769,7 +707,9 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
 
     // One block for everything: the output, the tokens, the row (its filter byte first, room
     // behind for the packers' whole-word stores) and, when scaled, the row's colour numbers.
-    const size_t row_room = 1 + row_bytes + 32;
+    constexpr size_t row_slack = 32;
+    static_assert(packed_row_slack <= row_slack);
+    const size_t row_room = 1 + row_bytes + row_slack;
     const size_t colour_room = scale > 1 ? width : 0;
     constexpr size_t row_alignment = 64;
     const size_t arena_bytes =
@@ -797,7 +737,7 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     row[0] = 0;  // no filter
     for (size_t y = 0; y < height && !e.stopped; ++y) {
         if (scale == 1) {
-            pack_row(frame, static_cast<int>(y), row + 1);
+            frame_row_packed(frame, static_cast<int>(y), row + 1);
         } else {
             frame_row_colours(frame, static_cast<int>(y), colours);
             widen_row(colours, width, scale, row + 1);

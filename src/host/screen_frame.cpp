@@ -1,6 +1,6 @@
 #include "host/screen_frame.h"
 
-#if !SELK_CONSOLE_WITHOUT_ICONV
+#if !SELK_FRAMES_WITHOUT_TEXT
 #include <iconv.h>
 #endif
 
@@ -10,6 +10,11 @@
 #include "platform/shift_jis.h"
 
 namespace selk {
+
+#if SELK_FRAMES_WITHOUT_TEXT
+// The web page's frames carry no text runs (frame_text_none.cpp): nothing to convert.
+void text_of_screen(const machine&, frame_text& out) { out.clear(); }
+#else
 namespace {
 
 // The UTF-8 of a half-width code of the font (JIS X 0201: yen and overline where ASCII has
@@ -38,17 +43,6 @@ constexpr known_kanji page_kanji[] = {
 
 // JIS X 0208 codes to UTF-8: the page's kanji from the table, any other through its EUC-JP bytes
 // (the converter opened at the first such character).
-#if SELK_CONSOLE_WITHOUT_ICONV
-// Without iconv (the web page): the page's kanji, "?" for any other.
-class jis_converter {
-public:
-    std::string utf8(uint16_t code) {
-        for (const known_kanji& k : page_kanji)
-            if (k.jis == code) return std::string(k.utf8);
-        return "?";
-    }
-};
-#else
 class jis_converter {
 public:
     jis_converter() = default;
@@ -83,7 +77,6 @@ private:
     bool opened_ = false;
     iconv_t handle_ = invalid();
 };
-#endif
 
 }  // namespace
 
@@ -111,6 +104,7 @@ void text_of_screen(const machine& m, frame_text& out) {
         out.add(std::move(converted));
     }
 }
+#endif
 
 selk_frame frame_of_screen(const machine& m) {
     selk_frame frame{};

@@ -123,17 +123,6 @@ void move_graphics_position(machine& m, int16_t x, int16_t y) {
     screen.graphics_y = y;
 }
 
-uint8_t pixel_colour(const machine& m, int x, int y) {
-    const emulated_screen& screen = m.screen;
-    if (x < 0 || x >= screen_width_px || y < 0 || y >= screen_height_px) return 0;
-    const auto byte = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
-    const auto bit = static_cast<unsigned>(7 - x % 8);
-    unsigned colour = 0;
-    for (std::size_t k = 0; k < plane_count; ++k)
-        colour |= ((unsigned{screen.planes[k][byte]} >> bit) & 1u) << static_cast<unsigned>(k);
-    return static_cast<uint8_t>(colour);
-}
-
 std::array<rgb8, colour_count> palette_rgb8(const machine& m) {
     const emulated_screen& screen = m.screen;
     std::array<rgb8, colour_count> out{};

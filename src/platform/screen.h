@@ -133,9 +133,6 @@ void set_text_position(machine& m, int16_t row, int16_t column);
 // Sets the current graphics position; nothing else reads it.
 void move_graphics_position(machine& m, int16_t x, int16_t y);
 
-// The colour number (0-15) of one screen pixel, gathered from the four planes.
-uint8_t pixel_colour(const machine& m, int x, int y);
-
 // The palette as 8-bit red, green and blue (level * 17), the form a display back end shows.
 struct rgb8 {
     uint8_t red;

@@ -1,9 +1,11 @@
-// The frame toolkit every back end shares: colours read from the planes, the enlarged pixels in
-// each format, and the halved frame that keeps every lit pixel.
+// The frame toolkit every back end shares: colours read from the planes (one pixel, a row one
+// byte a pixel, a row packed two a byte), the enlarged pixels in each format, and the halved
+// frame that keeps every lit pixel.
 #include "host/frame_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +60,57 @@ TEST(FramePixels, ColoursAndEnlargedPixelsInEveryFormat) {
             // The padding at the end of each row is left alone.
             EXPECT_EQ(out[row_bytes - 1], 0xEE);
         }
+}
+
+// Runs of 64 pixels (eight plane bytes, what the packed reader takes at once) of each kind it
+// tells apart: all black; white, light grey or both on black; black with planes 0-2 alike and
+// plane 3 set elsewhere (colour 8 beside 7); every colour. Rows start at a different kind.
+unsigned runs_colour(int x, int y) {
+    const auto busy = static_cast<unsigned>((x * 7 + y * 3) % 16);
+    const bool lit = (x * 5 + y) % 3 == 0;
+    switch ((x / 64 + y) % 6) {
+        case 0:
+            return 0;
+        case 1:
+            return lit ? 7u : 0u;
+        case 2:
+            return lit ? 15u : 0u;
+        case 3:
+            return lit ? (x % 2 == 0 ? 7u : 15u) : 0u;
+        case 4:
+            return lit ? 7u : x % 5 == 0 ? 8u : 0u;
+        default:
+            return busy;
+    }
+}
+
+// The three readers of the planes against the colours the frame was built from, at widths on
+// and off every boundary of the packed reader (a byte, eight bytes).
+TEST(FramePixels, EveryReaderGivesTheColoursAtAnyWidth) {
+    for (const int width : {1, 2, 7, 8, 9, 13, 63, 64, 65, 71, 128, 130, 383, 384, 640}) {
+        SCOPED_TRACE(::testing::Message() << "width " << width);
+        const test::test_frame built(width, 6, runs_colour, width % 3);
+        const auto w = static_cast<size_t>(width);
+        const size_t packed_bytes = (w + 1) / 2;
+        std::vector<uint8_t> colours(w), packed(packed_bytes + packed_row_slack + 8);
+        for (int y = 0; y < 6; ++y) {
+            frame_row_colours(built.frame, y, colours.data());
+            std::fill(packed.begin(), packed.end(), uint8_t{0xEE});
+            frame_row_packed(built.frame, y, packed.data());
+            for (int x = 0; x < width; ++x) {
+                const unsigned expected = runs_colour(x, y);
+                const auto i = static_cast<size_t>(x);
+                ASSERT_EQ(frame_colour(built.frame, x, y), expected) << x << "," << y;
+                ASSERT_EQ(colours[i], expected) << x << "," << y;
+                ASSERT_EQ(x % 2 == 0 ? packed[i / 2] >> 4 : packed[i / 2] & 15u, expected) << x << "," << y;
+            }
+            if (width % 2 != 0) {
+                EXPECT_EQ(packed[packed_bytes - 1] & 15u, 0u) << "the lone last pixel's pair";
+            }
+            for (size_t i = packed_bytes + packed_row_slack; i < packed.size(); ++i)
+                ASSERT_EQ(packed[i], 0xEE) << "byte " << i << " past the row's slack";
+        }
+    }
 }
 
 TEST(FramePixels, HalvedFrameOrsEachTwoByTwoBlock) {

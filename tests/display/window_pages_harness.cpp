@@ -1,5 +1,5 @@
-// A stand-in for the program browsing through pages: presents one synthetic frame after another
-// through a display module, as the program's browsing does, and prints every key code it gets.
+// The program's front end browsing through synthetic pages: the program's own picture loop shows
+// one frame after another through a display module, and the pages print every key code they get.
 // The Right key (or wheel, or click) shows the next page, Left the previous one, 'q' ends; any
 // other key shows the same page again. Each page has its number in its title and drawn along its
 // bottom edge, so a screenshot tells which page is shown.
@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/page_run.h"
 #include "host/display.h"
 #include "host/ending_signals.h"
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
-#include "host/module_loader.h"
 #include "support/frame_builder.h"
 
 namespace {
@@ -100,6 +100,45 @@ int write_expected(int argc, char** argv, const char* path) {
     return selk::halve_frame(built.frame, half) && write_ppm(half.frame, path) ? 0 : 1;
 }
 
+// The pages, one after another as the keys ask, each in its size; prints every key it gets.
+class page_sequence {
+public:
+    explicit page_sequence(std::vector<frame_size> sizes) : sizes_(std::move(sizes)) {}
+
+    const selk::shown_picture* first() { return draw(); }
+
+    const selk::shown_picture* after_wait(const selk::key_wait_result& ended_by) {
+        if (ended_by.end == selk::key_wait_end::closed) std::printf("closed\n");
+        if (ended_by.end != selk::key_wait_end::key) return nullptr;
+        std::printf("key %d\n", ended_by.key);
+        std::fflush(stdout);
+        if (ended_by.key == 'q') return nullptr;
+        if (ended_by.key == SELK_KEY_RIGHT) ++page_;
+        if (ended_by.key == SELK_KEY_LEFT) --page_;
+        return draw();
+    }
+
+    std::string title(const selk::shown_picture&, bool) const {
+        return "selk-window-pages page " + std::to_string(page_);
+    }
+
+private:
+    const selk::shown_picture* draw() {
+        const auto count = static_cast<int>(sizes_.size());
+        const frame_size size = sizes_[static_cast<size_t>((page_ % count + count) % count)];
+        const int page = page_;
+        built_.emplace(
+            size.width_px, size.height_px, [&](int x, int y) { return colour_at(x, y, size, page); }, 0);
+        picture_.frame = built_->frame;
+        return &picture_;
+    }
+
+    std::vector<frame_size> sizes_;
+    int page_ = 0;
+    std::optional<selk::test::test_frame> built_;
+    selk::shown_picture picture_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,64 +161,23 @@ int main(int argc, char** argv) {
             }
         }
     }
+    selk::active_display display;
     std::string error;
-    const selk_display_ops* ops = selk::load_display_module(argv[1], error);
-    if (ops == nullptr) {
+    if (!selk::open_display_module(argv[1], request, display, error)) {
         std::fprintf(stderr, "harness: %s\n", error.c_str());
         return 2;
     }
-    char reason[512] = {};
-    void* display = ops->open(&request, reason, sizeof reason);
-    if (display == nullptr) {
-        std::fprintf(stderr, "harness: %s\n", reason);
-        return 2;
-    }
-    int page = 0;
-    int signal_number = 0;
-    bool failed = false;
-    std::optional<selk::test::test_frame> built;
-    for (bool more = true; more;) {
-        const auto count = static_cast<int>(sizes.size());
-        const frame_size size = sizes[static_cast<size_t>((page % count + count) % count)];
-        built.emplace(
-            size.width_px, size.height_px, [&](int x, int y) { return colour_at(x, y, size, page); }, 0);
-        const std::string title = "selk-window-pages page " + std::to_string(page);
-        signal_number = ops->present(display, &built->frame, title.c_str(), reason, sizeof reason);
-        if (signal_number != 0) {
-            failed = signal_number < 0;
-            break;
-        }
-        const selk_wait wait = ops->wait_for_key(display, reason, sizeof reason);
-        switch (wait.kind) {
-            case SELK_WAIT_KEY:
-                std::printf("key %d\n", wait.key);
-                std::fflush(stdout);
-                if (wait.key == SELK_KEY_RIGHT) ++page;
-                if (wait.key == SELK_KEY_LEFT) --page;
-                if (wait.key == 'q') more = false;
-                break;
-            case SELK_WAIT_CLOSED:
-                std::printf("closed\n");
-                more = false;
-                break;
-            case SELK_WAIT_SIGNAL:
-                signal_number = wait.signal_number;
-                more = false;
-                break;
-            default:
-                failed = true;
-                more = false;
-                break;
-        }
-    }
-    ops->close(display);
-    if (signal_number > 0) {
-        std::printf("closed on signal %d\n", signal_number);
+    page_sequence pages(sizes);
+    const selk::key_wait_result ended_by = selk::show_pictures(display, pages);
+    const selk::active_display ended = display;
+    selk::close_display(display);
+    if (ended_by.end == selk::key_wait_end::signal) {
+        std::printf("closed on signal %d\n", ended_by.signal_number);
         std::fflush(stdout);
-        selk::end_by_signal(signal_number);
+        selk::end_by_signal(ended_by.signal_number);
     }
-    if (failed) {
-        std::fprintf(stderr, "harness: %s\n", reason);
+    if (ended.failed) {
+        std::fprintf(stderr, "harness: %s\n", ended.failure.c_str());
         return 2;
     }
     return 0;

@@ -79,6 +79,8 @@ TEST(IcalendarLines, TextIsEscaped) {
         {"C1 \xC2\x9B and \xC2\xA0",     "C1 ? and \xC2\xA0"},
         {"T\xC3\xB6kyo \xE6\x9D\xB1",    "T\xC3\xB6kyo \xE6\x9D\xB1"},
         {"bad \xFF\xC3 end \xE6\x9D",    "bad ?? end ??"},
+        {"overlong \xE0\x80\xAF",        "overlong ???"},  // '/' in three bytes
+        {"surrogate \xED\xA0\x80",       "surrogate ???"},
     };
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(escaped_text(c.text), c.escaped) << c.text;

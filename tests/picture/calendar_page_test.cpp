@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar/day_number.h"
+#include "host/frame_pixels.h"
 #include "host/screen_frame.h"
 #include "picture/page_record.h"
 #include "platform/font_rom.h"
@@ -109,10 +110,10 @@ TEST(CalendarPage, PlacesExactlyTheCellsOfTheMonth) {
         write_text(test::vm(),
                    "\x93\xFA\x97\x6A      \x8C\x8E\x97\x6A      \x89\xCE\x97\x6A      \x90\x85\x97\x6A"
                    "      \x96\xD8\x97\x6A      \x8B\xE0\x97\x6A      \x93\x79\x97\x6A");
+        const selk_frame texts = test::screen_frame();
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < screen_width_px; ++x)
-                ASSERT_EQ(page.colour(x, y), pixel_colour(test::vm(), x, y))
-                    << "text pixel " << x << "," << y;
+                ASSERT_EQ(page.colour(x, y), frame_colour(texts, x, y)) << "text pixel " << x << "," << y;
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(DayCell, HeaderAndPlanesWithThreeAndFourFilledPlanes) {
                 EXPECT_EQ(byte_at(i, 2, byte), byte_at(i, 0, byte));
                 EXPECT_EQ(byte_at(i, 3, byte), fill == 4 ? byte_at(i, 0, byte) : 0);
             }
-            for (int x = 0; x < cell_width; ++x) colours.insert(pixel_colour(test::vm(), 112 + x, 96 + i));
+            for (int x = 0; x < cell_width; ++x) colours.insert(test::screen_colour(112 + x, 96 + i));
         }
         EXPECT_EQ(colours, (fill == 4 ? std::set<int>{0, 15} : std::set<int>{0, 7}));
         // The screen holds the block exactly.
@@ -131,7 +131,7 @@ TEST_F(DayCell, HeaderAndPlanesWithThreeAndFourFilledPlanes) {
             for (int x = 0; x < cell_width; ++x) {
                 int colour = 0;
                 for (int p = 0; p < 4; ++p) colour |= image_bit(i, p, x) << p;
-                ASSERT_EQ(pixel_colour(test::vm(), 112 + x, 96 + i), colour) << "pixel " << x << "," << i;
+                ASSERT_EQ(test::screen_colour(112 + x, 96 + i), colour) << "pixel " << x << "," << i;
             }
     }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "host/frame_pixels.h"
 #include "platform/screen.h"
 #include "support/test_machine.h"
 
@@ -38,19 +39,21 @@ inline uint8_t background_colour(int x, int y) {
 
 // The colours of the whole screen now.
 inline colour_map screen_colours() {
+    const selk_frame frame = screen_frame();
     colour_map map{};
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x)
-            map[static_cast<std::size_t>(y * screen_width_px + x)] = pixel_colour(test::vm(), x, y);
+            map[static_cast<std::size_t>(y * screen_width_px + x)] = frame_colour(frame, x, y);
     return map;
 }
 
 // Success, or a failure naming the first pixel whose colour differs from `expected`.
 inline ::testing::AssertionResult screen_matches(const colour_map& expected) {
+    const selk_frame frame = screen_frame();
     for (int y = 0; y < screen_height_px; ++y)
         for (int x = 0; x < screen_width_px; ++x) {
             const unsigned want = expected[static_cast<std::size_t>(y * screen_width_px + x)];
-            const unsigned got = pixel_colour(test::vm(), x, y);
+            const unsigned got = frame_colour(frame, x, y);
             if (want != got)
                 return ::testing::AssertionFailure() << "first differing pixel (" << x << ", " << y
                                                      << "): expected colour " << want << ", actual " << got;

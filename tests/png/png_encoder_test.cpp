@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_pixels.h"
 #include "host/screen_frame.h"
 #include "platform/image.h"
 #include "platform/screen.h"
@@ -76,14 +77,6 @@ std::vector<uint8_t> encode(const selk_frame& frame, int scale, std::string_view
     return png;
 }
 
-// The frame's colour number at (x, y), read here bit by bit.
-unsigned frame_pixel(const selk_frame& frame, int x, int y) {
-    const auto at = static_cast<size_t>(y * frame.stride_bytes + x / 8);
-    unsigned colour = 0;
-    for (unsigned k = 0; k < 4; ++k) colour |= ((frame.planes[k][at] >> (7 - x % 8)) & 1u) << k;
-    return colour;
-}
-
 // Decodes the PNG and compares it with the frame enlarged by scale; names the first difference.
 void expect_png_shows_frame(const std::vector<uint8_t>& png, const selk_frame& frame, int scale) {
     test::indexed_image image;
@@ -99,7 +92,7 @@ void expect_png_shows_frame(const std::vector<uint8_t>& png, const selk_frame& f
             << "palette entry " << c;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            ASSERT_EQ(image.at(x, y), frame_pixel(frame, x / scale, y / scale))
+            ASSERT_EQ(image.at(x, y), frame_colour(frame, x / scale, y / scale))
                 << "first differing pixel " << x << "," << y << " at scale " << scale;
 }
 
@@ -127,7 +120,8 @@ void draw_test_screen() {
 
 TEST(PngEncoder, DecodesToTheEmulatedPlanesExactly) {
     draw_test_screen();
-    const std::vector<uint8_t> png = encode(frame_of_screen(test::vm()), 1);
+    const selk_frame frame = test::screen_frame();
+    const std::vector<uint8_t> png = encode(frame, 1);
 
     test::indexed_image image;
     std::string error;
@@ -136,8 +130,7 @@ TEST(PngEncoder, DecodesToTheEmulatedPlanesExactly) {
     std::vector<int> seen(16);
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(image.at(x, y), pixel_colour(test::vm(), x, y))
-                << "first differing pixel " << x << "," << y;
+            ASSERT_EQ(image.at(x, y), frame_colour(frame, x, y)) << "first differing pixel " << x << "," << y;
             ++seen[image.at(x, y)];
         }
     for (int c = 0; c < 16; ++c) EXPECT_GT(seen[static_cast<size_t>(c)], 0) << "colour " << c;
@@ -236,6 +229,7 @@ TEST(PngEncoder, TitleTextIsPrintableAscii) {
         {"tab\there\nnew\x1B[31m", "tab?here?new?[31m"},    // controls
         {"caf\xE9 \xFF\x80 \xC3", "caf? ?? ?"},             // bytes that are not UTF-8
         {"\xF0\x9F\x8C\x95 moon \x7F", "? moon ?"},         // a four-byte sequence, DEL
+        {"\xED\xA0\x80 \xE0\x80\xAF", "??? ???"},           // a surrogate, an overlong '/'
         {std::string(2000, 'x'), std::string(png_max_title_bytes, 'x')},
     };
     for (const auto& c : cases) EXPECT_EQ(png_title_text(c.title), c.text) << c.title;
@@ -335,7 +329,7 @@ TEST(PngEncoder, TwelvePagePosterAtScale32StreamsInSmallPieces) {
         if (source_y != expected_for) {
             for (int x = 0; x < width; ++x)
                 std::fill_n(expected.begin() + x * scale, scale,
-                            static_cast<uint8_t>(frame_pixel(poster.frame, x, source_y)));
+                            static_cast<uint8_t>(frame_colour(poster.frame, x, source_y)));
             expected_for = source_y;
         }
         ASSERT_EQ(std::memcmp(decoded.indices().data(), expected.data(), expected.size()), 0)

@@ -2,18 +2,20 @@
 
 #include <cstddef>
 
+#include "host/frame_pixels.h"
 #include "picture/calendar_page.h"
 #include "support/test_machine.h"
 
 namespace selk::test {
 
 uint8_t captured_screen::colour(int x, int y) const {
-    const auto at = static_cast<std::size_t>(y * plane_stride_bytes + x / 8);
-    const int bit = 7 - x % 8;
-    uint8_t c = 0;
-    for (std::size_t p = 0; p < plane_count; ++p)
-        c = static_cast<uint8_t>(c | ((planes[p][at] >> bit) & 1) << p);
-    return c;
+    // The copy's planes as a frame, read as a back end reads one; the palette plays no part.
+    selk_frame frame{};
+    frame.width_px = screen_width_px;
+    frame.height_px = screen_height_px;
+    frame.stride_bytes = plane_stride_bytes;
+    for (std::size_t p = 0; p < plane_count; ++p) frame.planes[p] = planes[p].data();
+    return frame_colour(frame, x, y);
 }
 
 captured_screen capture_page(page_record& page, int* status) {

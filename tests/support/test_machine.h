@@ -2,6 +2,10 @@
 // large for a thread's stack). Each test binary holds one, as the program does.
 #pragma once
 
+#include <cstdint>
+
+#include "host/frame_pixels.h"
+#include "host/screen_frame.h"
 #include "platform/machine.h"
 
 namespace selk::test {
@@ -12,5 +16,13 @@ inline machine& vm() {
     (void)started;
     return m;
 }
+
+// The tests' screen as a back end is handed it (valid until the screen is redrawn): its pixels
+// are read through the host's frame, as every back end reads them.
+inline selk_frame screen_frame() { return frame_of_screen(vm()); }
+
+// The colour number (0-15) of one pixel of the tests' screen. A loop over many pixels takes
+// screen_frame() once and asks frame_colour.
+inline uint8_t screen_colour(int x, int y) { return frame_colour(screen_frame(), x, y); }
 
 }  // namespace selk::test
