@@ -134,7 +134,7 @@ TEST_F(PictureCompare, OneChangedPixelIsNamedAtItsPlaceAndThePicturesAreLeftBehi
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x)
             ASSERT_EQ(diff.palette[diff.at(x, y)] == (test::rgb{0, 255, 0}), x == 123 && y == 45)
-                << "(" << x << ", " << y << ") is marked as extra ink: " << x << ", " << y;
+                << "the mark of extra ink at (" << x << ", " << y << ")";
 
     // Both indexed: the assertion of the C++ tests names the palette indices too.
     test::indexed_image changed_page = page;

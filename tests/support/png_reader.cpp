@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -60,6 +59,7 @@ bool png_reader::start(std::string& error) {
     next_y_ = 0;
     width_ = height_ = bit_depth_ = colour_type_ = 0;
     indexed_ = false;
+    colours_made_ = false;
     palette_.clear();
     if (!path_.empty()) {
         file_ = std::fopen(path_.c_str(), "rb");
@@ -86,6 +86,7 @@ bool png_reader::start(std::string& error) {
             return fail(error, "an indexed PNG without a palette");
         for (int i = 0; i < count; ++i)
             palette_.push_back({entries[i].red, entries[i].green, entries[i].blue});
+        png_set_packing(png_);  // one index a byte
     } else {
         png_set_expand(png_);  // grey below 8 bits to 8
         png_set_strip_16(png_);
@@ -94,18 +95,9 @@ bool png_reader::start(std::string& error) {
     }
     png_read_update_info(png_, info_);
     const auto width = static_cast<std::size_t>(width_);
-    const std::size_t row_bits = indexed_ ? width * static_cast<std::size_t>(bit_depth_) : 24 * width;
-    if (png_get_rowbytes(png_, info_) != (row_bits + 7) / 8)
+    if (png_get_rowbytes(png_, info_) != (indexed_ ? width : 3 * width))
         return fail(error, "libpng gives rows of an unexpected size");
     indices_.assign(indexed_ ? width : 0, 0);
-    packed_.assign(indexed_ && bit_depth_ < 8 ? png_get_rowbytes(png_, info_) : 0, 0);
-    if (!packed_.empty()) {
-        const auto depth = static_cast<unsigned>(bit_depth_);
-        for (unsigned byte = 0; byte < 256; ++byte)
-            for (unsigned k = 0; k < 8 / depth; ++k)
-                pixels_of_byte_[byte][k] =
-                    static_cast<uint8_t>((byte >> (8 - depth * (k + 1))) & ((1u << depth) - 1));
-    }
     colours_.assign(3 * width, 0);
     return true;
 }
@@ -115,13 +107,8 @@ bool png_reader::next_row(std::string& error) {
     if (next_y_ >= height_) return fail(error, "no row past the last");
     if (setjmp(png_jmpbuf(png_)))
         return fail(error, "row " + std::to_string(next_y_) + ": " + libpng_message_);
-    png_read_row(png_,
-                 !indexed_         ? colours_.data()
-                 : packed_.empty() ? indices_.data()
-                                   : packed_.data(),
-                 nullptr);
+    png_read_row(png_, indexed_ ? indices_.data() : colours_.data(), nullptr);
     if (next_y_ + 1 == height_) png_read_end(png_, nullptr);
-    if (!packed_.empty()) unpack_indices();
     const int y = next_y_++;
     colours_made_ = !indexed_;
     // An index past the palette is possible only where the bit depth allows more colours.
@@ -133,19 +120,6 @@ bool png_reader::next_row(std::string& error) {
                                        ", past the palette's " + std::to_string(palette_.size()) +
                                        " colours");
     return true;
-}
-
-// Indices of 1, 2 or 4 bits, the leftmost pixel in the high bits, one a byte (a table of a byte's
-// pixels: libpng's own unpacking goes pixel by pixel, several times slower on a large poster).
-void png_reader::unpack_indices() {
-    const std::size_t per_byte = 8 / static_cast<std::size_t>(bit_depth_);
-    const auto& pixels_of = pixels_of_byte_;
-    const std::size_t whole = indices_.size() / per_byte;
-    for (std::size_t i = 0; i < whole; ++i)
-        std::memcpy(&indices_[i * per_byte], pixels_of[packed_[i]].data(), per_byte);
-    if (whole < packed_.size())
-        std::memcpy(&indices_[whole * per_byte], pixels_of[packed_[whole]].data(),
-                    indices_.size() - whole * per_byte);
 }
 
 std::span<const uint8_t> png_reader::colours() const {

@@ -4,7 +4,6 @@
 // files are refused: their rows come only once the whole picture is read.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,7 +55,6 @@ private:
     static void read_bytes(::png_struct_def* png, uint8_t* out, std::size_t count);
     static void on_error(::png_struct_def* png, const char* message);
     static void on_warning(::png_struct_def* png, const char* message);
-    void unpack_indices();
 
     std::string path_;
     std::span<const uint8_t> bytes_;
@@ -71,8 +69,6 @@ private:
     bool indexed_ = false;
     int next_y_ = 0;
     std::vector<rgb> palette_;
-    std::vector<uint8_t> packed_;  // a row of indices below 8 bits as the file holds it
-    std::array<std::array<uint8_t, 8>, 256> pixels_of_byte_{};  // the indices a packed byte holds
     std::vector<uint8_t> indices_;
     mutable std::vector<uint8_t> colours_;
     mutable bool colours_made_ = false;
