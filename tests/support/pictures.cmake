@@ -7,5 +7,10 @@ if(NOT TARGET selk_test_pictures)
     ${selk_test_pictures_dir}/png_image.cpp ${selk_test_pictures_dir}/picture_views.cpp
     ${selk_test_pictures_dir}/picture_compare.cpp)
   target_include_directories(selk_test_pictures PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(selk_test_pictures PRIVATE selk_png)
+  if(TARGET selk_png)
+    target_link_libraries(selk_test_pictures PRIVATE selk_png)
+  else()  # a build of the fuzzers alone
+    find_package(PNG REQUIRED)
+    target_link_libraries(selk_test_pictures PRIVATE PNG::PNG)
+  endif()
 endif()
