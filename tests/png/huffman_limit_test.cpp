@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/png_encoder.h"
+#include "support/frame_builder.h"
 
 namespace selk {
 namespace {
@@ -26,26 +27,12 @@ namespace {
 // ---- The frame of a row of bytes ------------------------------------------------------------
 
 // A frame one pixel high whose PNG row is exactly the given bytes (two 4-bit pixels a byte).
-struct byte_row_frame {
-    std::vector<uint8_t> planes[4];
-    selk_frame frame{};
-
-    explicit byte_row_frame(const std::vector<uint8_t>& bytes) {
-        const size_t width = bytes.size() * 2;
-        const size_t stride = (width + 7) / 8;
-        for (auto& plane : planes) plane.assign(stride, 0);
-        for (size_t x = 0; x < width; ++x) {
-            const unsigned colour = x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2] & 0x0Fu;
-            for (unsigned k = 0; k < 4; ++k)
-                if (((colour >> k) & 1u) != 0) planes[k][x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
-        }
-        frame.width_px = static_cast<int>(width);
-        frame.height_px = 1;
-        frame.stride_bytes = static_cast<int>(stride);
-        for (size_t k = 0; k < 4; ++k) frame.planes[k] = planes[k].data();
-        for (unsigned c = 0; c < 16; ++c) frame.palette[c][0] = static_cast<uint8_t>(c * 17);
-    }
-};
+test::test_frame byte_row_frame(const std::vector<uint8_t>& bytes) {
+    return test::test_frame(static_cast<int>(bytes.size() * 2), 1, [&bytes](int x, int) {
+        const auto at = static_cast<size_t>(x / 2);
+        return x % 2 == 0 ? bytes[at] >> 4u : bytes[at] & 0x0Fu;
+    });
+}
 
 uint32_t read_be32(const uint8_t* at) {
     return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
@@ -183,7 +170,7 @@ int longest(const std::vector<int>& lengths) { return *std::max_element(lengths.
 // Encodes the row, inflates it with zlib and compares it byte for byte with a filter byte and the
 // row; returns the first block read back.
 first_block encode_and_inflate(const std::vector<uint8_t>& row) {
-    const byte_row_frame built(row);
+    const test::test_frame built = byte_row_frame(row);
     std::vector<uint8_t> png;
     std::string error;
     EXPECT_TRUE(encode_frame_png(built.frame, {1, {}}, png, error)) << error;

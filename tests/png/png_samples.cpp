@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/png_encoder.h"
+#include "support/frame_builder.h"
 
 namespace {
 
@@ -34,22 +35,8 @@ unsigned discs(int x, int y) {
 unsigned stripes(int x, int y) { return static_cast<unsigned>((x / 3 + 5 * (y / 2) + (x * y) % 7) % 16); }
 
 bool write_sample(const sample& s, const std::string& directory) {
-    const int stride = (s.width + 7) / 8;
-    std::vector<uint8_t> planes[4];
-    for (auto& plane : planes) plane.assign(static_cast<size_t>(stride * s.height), 0);
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            for (unsigned k = 0; k < 4; ++k)
-                if (((s.colour_at(x, y) >> k) & 1u) != 0)
-                    planes[k][static_cast<size_t>(y * stride + x / 8)] |=
-                        static_cast<uint8_t>(0x80u >> (x % 8));
-    selk_frame frame{};
-    frame.width_px = s.width;
-    frame.height_px = s.height;
-    frame.stride_bytes = stride;
-    for (size_t k = 0; k < 4; ++k) frame.planes[k] = planes[k].data();
-    for (unsigned c = 0; c < 16; ++c)
-        for (unsigned i = 0; i < 3; ++i) frame.palette[c][i] = static_cast<uint8_t>((c * 17 + i * 85) % 256);
+    const selk::test::test_frame built(s.width, s.height, s.colour_at, 0);
+    const selk_frame& frame = built.frame;
     std::vector<uint8_t> png;
     std::string error;
     if (!selk::encode_frame_png(frame, {s.scale, "selk sample " + s.name}, png, error)) {
