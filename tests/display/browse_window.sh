@@ -8,15 +8,15 @@ set -u
 . "$(dirname "$0")/common.sh"
 
 program=$(realpath "$1")
-need xdotool xwd convert compare
+need xdotool xwd convert
+need_image_compare "$(dirname "$program")"
 [ -f "$(dirname "$program")/modules/selk-window.so" ] || skip "selk-window.so is not built"
 
-# The page selk --output writes, as a 24-bit PNG to compare screenshots with: expected NAME ARGS...
+# The page selk --output writes, to compare screenshots with: expected NAME ARGS...
 expected() {
     local name=$1; shift
     [ -f "$work/$name.png" ] && return
-    "$program" --output="$work/$name-4bit.png" "$@" >/dev/null || fail "selk --output $* failed"
-    convert "$work/$name-4bit.png" "png24:$work/$name.png"
+    "$program" --output="$work/$name.png" "$@" >/dev/null || fail "selk --output $* failed"
 }
 
 start_xvfb
@@ -39,7 +39,7 @@ shows() {
     [ "$(xdotool getwindowname "$wid")" = "$title" ] || return 1
     xwd -silent -id "$wid" 2>/dev/null | convert xwd:- -crop "$size+0+0" +repage "png24:$work/shot.png" \
         2>/dev/null || return 1
-    [ "$(compare -metric AE "$work/shot.png" "$work/$name.png" null: 2>&1)" = 0 ]
+    same_picture "$work/$name.png" "$work/shot.png"
 }
 
 # Presses a key and waits for the page: step KEY NAME TITLE YYMM-OR-OPTIONS...
@@ -48,14 +48,15 @@ step() {
     expected "$name" "$@"
     xdotool key "$key"
     wait_until 10 shows "$name" 640x400 "$title" ||
-        fail "after $key: '$(xdotool getwindowname "$wid")', expected '$title' and the page of $*"
+        fail "after $key: '$(xdotool getwindowname "$wid")', expected '$title' and the page of $*: $(picture_difference "$name" "$work/$name.png" "$work/shot.png")"
     pass "$key shows $title"
 }
 
 # 1. One month at a time from May 1993.
 expected 9305 9305
 launch --browse 9305
-wait_until 10 shows 9305 640x400 "selk — May 1993" || fail "the first page is not May 1993"
+wait_until 10 shows 9305 640x400 "selk — May 1993" ||
+    fail "the first page is not May 1993: $(picture_difference 9305 "$work/9305.png" "$work/shot.png")"
 step Right     9306 "selk — June 1993"      9306
 step Left      9305 "selk — May 1993"       9305
 step Left      9304 "selk — April 1993"     9304
@@ -75,7 +76,7 @@ step t         9305 "selk — May 1993"       9305
 expected 9707 9707
 xdotool key --delay 5 $(printf 'Right %.0s' $(seq 50))
 wait_until 20 shows 9707 640x400 "selk — July 1997" ||
-    fail "after 50 presses: '$(xdotool getwindowname "$wid")', expected July 1997 and its page"
+    fail "after 50 presses: '$(xdotool getwindowname "$wid")', expected July 1997 and its page: $(picture_difference 9707 "$work/9707.png" "$work/shot.png")"
 pass "50 quick presses end on July 1997, its page exactly"
 xdotool key q
 wait_for_exit "$pid" 10
@@ -85,7 +86,8 @@ pass "q ends with status 0"
 # 3. From the 14th month of 1993 (February 1994) on to March 1994; Home draws it as named again.
 expected 9314 9314
 launch --browse 9314
-wait_until 10 shows 9314 640x400 "selk — 1993/14" || fail "the first page is not 1993/14"
+wait_until 10 shows 9314 640x400 "selk — 1993/14" ||
+    fail "the first page is not 1993/14: $(picture_difference 9314 "$work/9314.png" "$work/shot.png")"
 step Right 9403 "selk — March 1994" 9403
 step Home  9314 "selk — 1993/14"    9314
 step Left  9401 "selk — January 1994" 9401
@@ -96,12 +98,14 @@ wait_for_exit "$pid" 10
 # 4. Past 2049 without a year window, and the last month stays the last.
 launch --browse --month=2049-12
 expected 4912 --month=2049-12
-wait_until 10 shows 4912 640x400 "selk — December 2049" || fail "the first page is not December 2049"
+wait_until 10 shows 4912 640x400 "selk — December 2049" ||
+    fail "the first page is not December 2049: $(picture_difference 4912 "$work/4912.png" "$work/shot.png")"
 step Right 2050-01 "selk — January 2050" --month=2050-01
 kill "$pid"; wait_for_exit "$pid" 10
 launch --browse --month=9999-12
 expected 9999-12 --month=9999-12
-wait_until 10 shows 9999-12 640x400 "selk — December 9999" || fail "the first page is not December 9999"
+wait_until 10 shows 9999-12 640x400 "selk — December 9999" ||
+    fail "the first page is not December 9999: $(picture_difference 9999-12 "$work/9999-12.png" "$work/shot.png")"
 step Right 9999-12 "selk — December 9999" --month=9999-12
 kill -TERM "$pid"; wait_for_exit "$pid" 10
 [ "$status" = 143 ] || fail "SIGTERM while browsing: status $status, expected 143"
@@ -120,7 +124,7 @@ launch --browse --months=3 9305
 wait_until 10 poster_shows p9305 1920x400 "selk — May 1993 to July 1993" || fail "the first poster is not May-July 1993"
 xdotool key Right
 wait_until 10 poster_shows p9308 1920x400 "selk — August 1993 to October 1993" ||
-    fail "after Right: '$(xdotool getwindowname "$wid")', expected the poster of August-October 1993"
+    fail "after Right: '$(xdotool getwindowname "$wid")', expected the poster of August-October 1993: $(picture_difference p9308 "$work/p9308.png" "$work/shot.png")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 if [ "${WIDTH}x${HEIGHT}" = 1920x400 ]; then
     pass "Right on a poster of three moves three months, the poster exactly"

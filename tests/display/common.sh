@@ -61,3 +61,24 @@ start_xvfb() {
     export DISPLAY
     unset WAYLAND_DISPLAY
 }
+
+# The tests' image comparer (selk-image-compare, built with the tests: SELK_IMAGE_COMPARE, or
+# beside the program) and the folder where a failed comparison leaves NAME-ACTUAL.png and
+# NAME-DIFF.png (SELK_TEST_FAILURES: the build tree's display-failures/TEST under ctest).
+failure_dir=${SELK_TEST_FAILURES:-${TMPDIR:-/tmp}/selk-display-failures/$(basename "$0" .sh)}
+image_compare=${SELK_IMAGE_COMPARE:-}
+# Skips unless the comparer is there (the build directory given, when SELK_IMAGE_COMPARE is
+# not set); clears what an earlier run left.
+need_image_compare() {
+    [ -n "$image_compare" ] || image_compare=$1/selk-image-compare
+    [ -x "$image_compare" ] || skip "selk-image-compare is not built"
+    rm -f "$failure_dir"/*-ACTUAL.png "$failure_dir"/*-DIFF.png 2>/dev/null
+}
+# True when ACTUAL equals EXPECTED: same_picture EXPECTED ACTUAL [COMPARER OPTIONS...]
+same_picture() { "$image_compare" "$@" >/dev/null 2>&1; }
+# How ACTUAL differs from EXPECTED, naming the first differing pixel and the pictures left in
+# failure_dir: picture_difference NAME EXPECTED ACTUAL [COMPARER OPTIONS...]
+picture_difference() {
+    local name=$1; shift
+    "$image_compare" "$@" --name="$name" --failures="$failure_dir" 2>&1
+}

@@ -9,7 +9,9 @@
 #
 # Each case runs in its own Xvfb, several at a time. A case whose terminal is not installed is
 # skipped (Debian 12: kitty konsole mlterm xterm foot weston tmux, and xvfb xdotool imagemagick
-# python3-pil python3-numpy for the test itself).
+# python3-pil python3-numpy for the test itself). The pictures are compared by
+# selk-image-compare: a difference names the first differing pixel and leaves the screenshot
+# and a picture of the difference in the failure folder (display-failures/ in the build tree).
 #
 #   real_terminals.sh SELK [CASE...]     (exit 77: nothing could run)
 #   SELK_TEST_KEEP=1 keeps the screenshots and logs (their folder is printed).
@@ -20,7 +22,8 @@ set -u
 selk=$(realpath "$1"); shift
 only=" $* "
 [ -f "$(dirname "$selk")/modules/selk-terminal.so" ] || skip "selk-terminal.so is not built"
-need Xvfb xdotool import tmux
+need Xvfb xdotool import identify tmux
+need_image_compare "$(dirname "$selk")"
 python=/usr/bin/python3
 $python -c 'import PIL, numpy' 2>/dev/null || skip "python3-pil or python3-numpy is not installed"
 parallel=${SELK_TEST_PARALLEL:-4}
@@ -49,7 +52,8 @@ EOF
 )
 
 # Finds the page in a screenshot: the reference enlarged by each whole scale, black and white
-# at half brightness, by cross-correlation; prints the differing fraction, scale, x and y.
+# at half brightness, by cross-correlation; prints the differing fraction, scale, x and y (the
+# pixels themselves are then compared by selk-image-compare).
 cat >"$work/compare.py" <<'EOF'
 import sys
 import numpy as np
@@ -133,12 +137,20 @@ steady_shot() {
     done
     mv "$file.a.png" "$file"
 }
-# The page must be in the screenshot pixel for pixel.
+# The page must be in the screenshot pixel for pixel, every colour exact: page_found SHOT WHAT
+# NAME [REFERENCE]; NAME names the pictures a difference leaves behind.
 page_found() {
-    local diff scale x y
-    read -r diff scale x y < <($python "$work/compare.py" "$1" "${3:-$work/ref.png}")
-    echo "  $2: scale $scale at +$x+$y, differing pixels $diff"
-    [ "$diff" = "0.000000" ]
+    local diff scale x y reference=${4:-$work/ref.png} verdict
+    read -r diff scale x y < <($python "$work/compare.py" "$1" "$reference")
+    if [ "${scale:-0}" = 0 ]; then
+        echo "  $2: the page is not in the screenshot"
+        return 1
+    fi
+    verdict=$("$image_compare" "$reference" "$1" --scale="$scale" --at="$x,$y" --name="$3" \
+        --failures="$failure_dir" 2>&1)
+    local status=$?
+    echo "  $2: scale $scale at +$x+$y; $verdict"
+    [ "$status" = 0 ]
 }
 # The page in tmux's pane as symbols: the heading and a day number as text, colours that are
 # more than the eight basic ones.
@@ -154,22 +166,19 @@ symbols_found() {
 
 # The window after selk is as before it: identical, except that with symbols faint traces of
 # the terminal's own antialiased kanji (mlterm draws them past their cells and does not repaint
-# those pixels) are let be.
+# those pixels) are let be. The outermost two pixels are the emulator's margin, no cell's: mlterm
+# leaves there the tops of tall glyphs drawn in the first row. window_restored BEFORE AFTER
+# CHECK NAME; prints why not.
 window_restored() {
-    $python - "$1" "$2" "$3" <<'EOF'
-import sys
-import numpy as np
-from PIL import Image
-a = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
-b = np.asarray(Image.open(sys.argv[2]).convert('RGB')).astype(int)
-if a.shape != b.shape:
-    sys.exit(1)
-# The outermost two pixels are the emulator's margin, no cell's: mlterm leaves there the tops of
-# tall glyphs drawn in the first row.
-a, b = a[2:-2, 2:-2], b[2:-2, 2:-2]
-worst = int(np.abs(a - b).max())
-sys.exit(0 if worst == 0 or (sys.argv[3] == 'symbols' and worst <= 8) else 1)
-EOF
+    local size after_size width height
+    size=$(identify -format '%w %h' "$1" 2>&1) after_size=$(identify -format '%w %h' "$2" 2>&1)
+    if [ "$size" != "$after_size" ]; then
+        echo "the window was $size pixels, is $after_size"
+        return 1
+    fi
+    read -r width height <<<"$size"
+    "$image_compare" "$1" "$2" --crop="2,2,$((width - 4)),$((height - 4))" \
+        --tolerance="$([ "$3" = symbols ] && echo 8 || echo 0)" --name="$4" --failures="$failure_dir" 2>&1
 }
 
 wait_for() {
@@ -236,11 +245,11 @@ run_case() {
             if [ "$check" = pixels ]; then
                 # A slow build may still be making the image: look again for some seconds.
                 for _ in 1 2 3 4 5; do
-                    page_found "$d/page.png" page >"$d/found" && break
+                    page_found "$d/page.png" page "$name-page" >"$d/found" && break
                     sleep 2; steady_shot "$window" "$d/page.png" "$d/before.png"
                 done
                 cat "$d/found"
-                page_found "$d/page.png" page >/dev/null || ok=no
+                page_found "$d/page.png" page "$name-page" >/dev/null || ok=no
             else
                 symbols_found "$sock" "$d/pane.txt" || ok=no
             fi
@@ -248,7 +257,7 @@ run_case() {
                 xdotool windowsize "$window" "${resize%x*}" "${resize#*x}"
                 sleep 1
                 steady_shot "$window" "$d/resized.png" "$d/page.png"
-                page_found "$d/resized.png" "after a resize to $resize px" || ok=no
+                page_found "$d/resized.png" "after a resize to $resize px" "$name-resized" || ok=no
                 xdotool windowsize "$window" "$WIDTH" "$HEIGHT"
                 sleep 1
             fi
@@ -264,7 +273,8 @@ run_case() {
                 sleep 1
                 if [ "$check" = pixels ]; then
                     steady_shot "$window" "$d/burst.png" "$d/step.png"
-                    page_found "$d/burst.png" "after ten quick Right presses" "$work/ref-9404.png" || ok=no
+                    page_found "$d/burst.png" "after ten quick Right presses" "$name-burst" "$work/ref-9404.png" ||
+                        ok=no
                 else
                     for _ in 1 2 3 4 5; do symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && break; sleep 1; done
                     symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && echo "  after ten quick Right presses: April 1994" ||
@@ -287,8 +297,9 @@ run_case() {
                 cmp -s "$d/stty.before" "$d/stty.after" || { echo "  stty -g changed"; ok=no; }
                 sleep 0.5
                 steady_shot "$window" "$d/after.png"
-                window_restored "$d/before.png" "$d/after.png" "$check" ||
-                    { echo "  the window after the key is not as before selk"; ok=no; }
+                local restored
+                restored=$(window_restored "$d/before.png" "$d/after.png" "$check" "$name-restored") ||
+                    { echo "  the window after the key is not as before selk: $restored"; ok=no; }
                 touch "$d/query"; wait_for "$d/done" 5
                 if [ -s "$d/modes" ]; then
                     grep -q '^25 ESC\[?25;2\$y' "$d/modes" && { echo "  the cursor is left hidden"; ok=no; }

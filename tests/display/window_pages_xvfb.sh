@@ -9,7 +9,8 @@ set -u
 . "$(dirname "$0")/common.sh"
 
 harness=$(realpath "$1") painter=$2
-need xdotool xwd xprop convert compare
+need xdotool xwd xprop convert
+need_image_compare "$(dirname "$harness")"
 [ -f "$(dirname "$harness")/modules/selk-window.so" ] || skip "selk-window.so is not built"
 [ -x "$painter" ] || skip "x11-paint-window is not built"
 
@@ -34,9 +35,8 @@ launch() {
 # True when the whole window equals the expected file.
 shows() {
     xwd -silent -id "$wid" 2>/dev/null | convert xwd:- "png24:$work/shot.png" 2>/dev/null || return 1
-    [ "$(compare -metric AE "$work/shot.png" "$1" null: 2>&1)" = 0 ]
+    same_picture "$1" "$work/shot.png"
 }
-differing() { compare -metric AE "$work/shot.png" "$1" null: 2>&1; }
 
 title_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
 
@@ -45,7 +45,8 @@ expect_page() {
     local page=$1 picture=$2 suffix=${3:-}
     local title="selk-window-pages page $page$suffix"
     wait_until 10 title_is "$title" || fail "the title is '$(xdotool getwindowname "$wid")', expected '$title'"
-    wait_until 10 shows "$picture" || fail "page $page: the picture is not the page ($(differing "$picture") pixels differ)"
+    wait_until 10 shows "$picture" ||
+        fail "page $page: the picture is not the page: $(picture_difference "page-$page$suffix" "$picture" "$work/shot.png")"
 }
 
 # The window's place and size as X,Y WxH.
@@ -118,7 +119,8 @@ kill -STOP "$pid"
 "$painter" "$wid" || fail "cannot paint over the window"
 shows "$work/page51-x2.png" && fail "painting over the window changed nothing"
 kill -CONT "$pid"
-wait_until 10 shows "$work/page51-x2.png" || fail "after SIGCONT the picture is not redrawn"
+wait_until 10 shows "$work/page51-x2.png" ||
+    fail "after SIGCONT the picture is not redrawn: $(picture_difference after-sigcont "$work/page51-x2.png" "$work/shot.png")"
 pass "SIGCONT redraws the page"
 quit
 

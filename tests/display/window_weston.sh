@@ -10,7 +10,8 @@ set -u
 . "$(dirname "$0")/common.sh"
 
 program=$(realpath "$1")
-need weston xdotool xwd convert compare timeout
+need weston xdotool xwd convert timeout
+need_image_compare "$(dirname "$program")"
 [ -f "$(dirname "$program")/modules/selk-window.so" ] || skip "selk-window.so is not built"
 weston_modules=$(dirname "$(dpkg -L libweston-10-0 2>/dev/null | grep -m 1 '/x11-backend.so$')" 2>/dev/null)
 [ -n "$weston_modules" ] || weston_modules=/usr/lib/x86_64-linux-gnu/libweston-10
@@ -18,12 +19,11 @@ for backend in x11-backend.so headless-backend.so; do
     [ -f "$weston_modules/$backend" ] || skip "weston's $backend is not installed"
 done
 
-# The page selk --output writes at scale 2, as a 24-bit PNG to compare screenshots with.
+# The page selk --output writes, to compare screenshots with (at scale 2).
 expected() {
     local name=$1; shift
     [ -f "$work/$name.png" ] && return
-    "$program" --output="$work/$name-4bit.png" "$@" >/dev/null || fail "selk --output $* failed"
-    convert "$work/$name-4bit.png" -sample 200% "png24:$work/$name.png"
+    "$program" --output="$work/$name.png" "$@" >/dev/null || fail "selk --output $* failed"
 }
 
 # In the sanitizer build: libdecor and the GL driver SDL loads on Wayland keep allocations for
@@ -72,7 +72,7 @@ within() {
 shows() {
     xwd -silent -id "$weston_window" 2>/dev/null | convert xwd:- "png24:$work/output.png" 2>/dev/null || return 1
     convert "$work/output.png" -crop 1280x800+320+140 +repage "png24:$work/shot.png" || return 1
-    [ "$(compare -metric AE "$work/shot.png" "$work/$1.png" null: 2>&1)" = 0 ] || return 1
+    same_picture "$work/$1.png" "$work/shot.png" --scale=2 || return 1
     [ "$(convert "$work/output.png" -crop 300x120+10+10 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
 }
 
@@ -81,7 +81,7 @@ step() {
     local key=$1 name=$2; shift 2
     expected "$name" "$@"
     xdotool key --window "$weston_window" "$key" 2>/dev/null || xdotool key "$key"
-    within 10 shows "$name" || fail "after $key the page of $* is not shown"
+    within 10 shows "$name" || fail "after $key the page of $* is not shown: $(picture_difference "$name" "$work/$name.png" "$work/shot.png" --scale=2)"
     pass "$key shows the page of $*"
 }
 
@@ -93,7 +93,7 @@ start_weston
 expected 9305 9305
 launch 9305
 within 15 shows 9305 ||
-    fail "the page is not shown on weston ($(compare -metric AE "$work/shot.png" "$work/9305.png" null: 2>&1) pixels differ): $(cat "$work/err")"
+    fail "the page is not shown on weston: $(picture_difference 9305 "$work/9305.png" "$work/shot.png" --scale=2); $(cat "$work/err")"
 pass "the window on weston equals the PNG at scale 2, on black"
 xdotool windowfocus "$weston_window" 2>/dev/null
 xdotool key space
@@ -103,7 +103,8 @@ pass "a key ends with status 0"
 
 # 2. Browsing keys.
 launch --browse 9305
-within 15 shows 9305 || fail "the first page of --browse is not May 1993: $(cat "$work/err")"
+within 15 shows 9305 ||
+    fail "the first page of --browse is not May 1993: $(picture_difference browse-9305 "$work/9305.png" "$work/shot.png" --scale=2); $(cat "$work/err")"
 step Right 9306 9306
 step Left 9305 9305
 step Down 9405 9405
@@ -116,7 +117,8 @@ pass "q ends browsing with status 0"
 
 # 3. --scale=3 would make a 1920 x 1200 window on the 1920 x 1080 output: scale 2 and a note.
 launch --scale=3 9305
-within 15 shows 9305 || fail "--scale=3 does not show the page at scale 2: $(cat "$work/err")"
+within 15 shows 9305 ||
+    fail "--scale=3 does not show the page at scale 2: $(picture_difference scale-3 "$work/9305.png" "$work/shot.png" --scale=2); $(cat "$work/err")"
 grep -q -- '--scale=3 does not fit the desktop (1920 x 1080): scale 2' "$work/err" ||
     fail "no note for --scale=3: $(cat "$work/err")"
 kill -TERM "$pid"

@@ -3,15 +3,14 @@
 // pixels). Each output is read back as the terminal would: the sixel image painted band by band
 // (colour registers in whole percent, "!" repeats, "$" and "-"), the kitty transmission's chunks
 // checked (one complete APC each, at most 4096 base64 bytes, m=1 until the last) and its PNG
-// decoded by libpng. Every pixel must have its colour.
-#include <png.h>
-
+// decoded by libpng through the tests' PNG reader. Every pixel must have its colour.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "fuzz_input.h"
 #include "host/png_encoder.h"
 #include "host/terminal/pixel_protocols.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -173,38 +173,6 @@ std::string kitty_payload(const std::vector<std::string>& chunks) {
     return base64_decode(payload);
 }
 
-struct png_reader {
-    const std::string* bytes;
-    std::size_t at;
-};
-
-// The PNG decoded to RGB by libpng.
-std::vector<uint8_t> decode_png(const std::string& bytes, std::size_t width, std::size_t height) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    check(png != nullptr && info != nullptr);
-    png_reader source{&bytes, 0};
-    std::vector<uint8_t> pixels;
-    if (setjmp(png_jmpbuf(png))) std::abort();  // libpng refused the file
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
-        auto* s = static_cast<png_reader*>(png_get_io_ptr(p));
-        if (s->at + n > s->bytes->size()) png_error(p, "truncated");
-        std::memcpy(out, s->bytes->data() + s->at, n);
-        s->at += n;
-    });
-    png_read_info(png, info);
-    check(png_get_image_width(png, info) == width && png_get_image_height(png, info) == height);
-    png_set_expand(png);  // indexed to RGB
-    png_read_update_info(png, info);
-    check(png_get_rowbytes(png, info) == width * 3);
-    pixels.resize(width * height * 3);
-    for (std::size_t y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width * 3, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return pixels;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -265,11 +233,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> png;
     std::string error;
     check(selk::encode_frame_png(frame, {scale, {}}, png, error));
-    const std::vector<uint8_t> decoded =
-        decode_png(kitty_payload(selk::terminal::kitty_image(png)), scaled_width, scaled_height);
-    for (std::size_t y = 0; y < scaled_height; ++y)
+    const std::string payload = kitty_payload(selk::terminal::kitty_image(png));
+    selk::test::png_reader decoded{
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(payload.data()), payload.size())};
+    check(decoded.start(error));  // libpng refused the file otherwise
+    check(static_cast<std::size_t>(decoded.width()) == scaled_width &&
+          static_cast<std::size_t>(decoded.height()) == scaled_height);
+    for (std::size_t y = 0; y < scaled_height; ++y) {
+        check(decoded.next_row(error));
         for (std::size_t x = 0; x < scaled_width; ++x)
-            check(std::memcmp(decoded.data() + (y * scaled_width + x) * 3, frame.palette[colour_at(x, y)],
-                              3) == 0);
+            check(std::memcmp(decoded.colours().data() + x * 3, frame.palette[colour_at(x, y)], 3) == 0);
+    }
     return 0;
 }

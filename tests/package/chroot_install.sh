@@ -10,11 +10,15 @@
 # The chroots are made once and kept as tarballs under build-chroot/ (and the downloaded
 # packages beside them), so that a second run takes less than a minute.
 #
-#   chroot_install.sh [DEB-DIRECTORY]     (default build-deb; needs root; status 77 = skipped)
+#   chroot_install.sh [DEB-DIRECTORY [BUILD-DIRECTORY]]
+#       (default build-deb and build; needs root; status 77 = skipped)
+# The golden page is compared with the tests' selk-image-compare from BUILD-DIRECTORY (or
+# SELK_IMAGE_COMPARE); without it that one check is skipped, with a note, and the rest still runs.
 set -u
 cd "$(dirname "$0")/../.." || exit 1
 root=$(pwd)
 debs=$(realpath "${1:-build-deb}")
+image_compare=${SELK_IMAGE_COMPARE:-$(realpath -m "${2:-build}")/selk-image-compare}
 cache=$root/build-chroot
 golden=$root/tests/golden/may_1993.png
 start=$(date +%s)
@@ -27,7 +31,6 @@ skip() { echo "SKIP: $*"; exit 77; }
 
 [ "$(id -u)" -eq 0 ] || skip "debootstrap and chroot need root"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (apt-get install debootstrap)"
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || skip "python3-pil is not installed"
 ls "$debs"/selk_*.deb "$debs"/selk-terminal_*.deb "$debs"/selk-window_*.deb >/dev/null 2>&1 ||
     skip "no packages in $debs (scripts/package.sh builds them)"
 
@@ -148,19 +151,12 @@ new=$(added "$before" "$after")
     fail "apt-get install ./selk_*.deb adds: $new"
 
 in_chroot selk --output=/tmp/may.png 9305 >/dev/null 2>"$cache/selk.err" || fail "selk --output failed: $(cat "$cache/selk.err")"
-if /usr/bin/python3 - "$work/tmp/may.png" "$golden" <<'EOF'; then
-import sys
-from PIL import Image
-a, b = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
-if a.size != b.size:
-    sys.exit(f"size {a.size}, the golden picture's {b.size}")
-if a.tobytes() != b.tobytes():
-    diff = next(i for i, (p, q) in enumerate(zip(a.getdata(), b.getdata())) if p != q)
-    sys.exit(f"first differing pixel at {diff % a.size[0]},{diff // a.size[0]}")
-EOF
+if [ ! -x "$image_compare" ]; then
+    echo "SKIP: the page is not compared with $golden: no $image_compare (build the tests, or name the build directory)"
+elif difference=$("$image_compare" "$golden" "$work/tmp/may.png" --name=chroot-may_1993 --failures="$cache/failures" 2>&1); then
     pass "selk --output in the chroot writes the golden page of May 1993"
 else
-    fail "selk --output in the chroot differs from $golden"
+    fail "selk --output in the chroot differs from $golden: $difference"
 fi
 
 before=$after

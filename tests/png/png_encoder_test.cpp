@@ -5,12 +5,11 @@
 #include "host/png_encoder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/text.h"
 #include "support/frame_builder.h"
 #include "support/png_image.h"
+#include "support/png_reader.h"
 #include "support/screen_capture.h"
 #include "support/screen_png.h"
 #include "support/test_machine.h"
@@ -68,43 +68,6 @@ std::vector<chunk> read_chunks(const std::vector<uint8_t>& png) {
     }
     EXPECT_EQ(at, png.size()) << "bytes after the last whole chunk";
     return chunks;
-}
-
-// Every row the PNG holds, raw (4-bit pixels packed, unfiltered by libpng), handed over one at a
-// time so that a huge image needs no more than a row in memory.
-bool for_each_png_row(const std::vector<uint8_t>& bytes, png_uint_32& width, png_uint_32& height,
-                      const std::function<bool(png_uint_32, const uint8_t*)>& row_check, std::string& error) {
-    struct reader {
-        const std::vector<uint8_t>* bytes;
-        size_t at;
-    } source{&bytes, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<uint8_t> row;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        error = "libpng could not decode the file";
-        return false;
-    }
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
-        auto* s = static_cast<reader*>(png_get_io_ptr(p));
-        if (s->at + n > s->bytes->size()) png_error(p, "truncated");
-        std::copy_n(s->bytes->data() + s->at, n, out);
-        s->at += n;
-    });
-    png_read_info(png, info);
-    width = png_get_image_width(png, info);
-    height = png_get_image_height(png, info);
-    row.resize(png_get_rowbytes(png, info));
-    bool all_right = true;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        if (all_right && !row_check(y, row.data())) all_right = false;
-    }
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return all_right;
 }
 
 std::vector<uint8_t> encode(const selk_frame& frame, int scale, std::string_view title = {}) {
@@ -351,31 +314,28 @@ TEST(PngEncoder, TwelvePagePosterAtScale32StreamsInSmallPieces) {
     ASSERT_EQ(write_png(poster.frame, {scale, "selk 1993"}, sink).status, png_status::written);
     EXPECT_LE(out.largest_piece, size_t{128 * 1024});
 
-    // Each row of the poster enlarged, packed as the PNG holds it, made here pixel by pixel.
-    std::vector<uint8_t> expected(static_cast<size_t>(width * scale / 2));
+    // Each row of the poster enlarged, made here pixel by pixel, against the file read row by row
+    // (no more than a row in memory).
+    std::vector<uint8_t> expected(static_cast<size_t>(width * scale));
     int expected_for = -1;
-    png_uint_32 decoded_width = 0, decoded_height = 0;
+    test::png_reader decoded{std::span<const uint8_t>(out.png)};
     std::string error;
-    const bool same = for_each_png_row(
-        out.png, decoded_width, decoded_height,
-        [&](png_uint_32 y, const uint8_t* row) {
-            const int source_y = static_cast<int>(y) / scale;
-            if (source_y != expected_for) {
-                // scale is even: each pixel is scale / 2 bytes of its colour twice.
-                for (int x = 0; x < width; ++x)
-                    std::fill_n(expected.begin() + x * scale / 2, scale / 2,
-                                static_cast<uint8_t>(frame_colour(poster.frame, x, source_y) * 0x11));
-                expected_for = source_y;
-            }
-            if (std::memcmp(row, expected.data(), expected.size()) == 0) return true;
-            ADD_FAILURE() << "first differing row " << y;
-            return false;
-        },
-        error);
-    EXPECT_TRUE(error.empty()) << error;
-    EXPECT_TRUE(same);
-    EXPECT_EQ(decoded_width, png_uint_32{width * scale});
-    EXPECT_EQ(decoded_height, png_uint_32{height * scale});
+    ASSERT_TRUE(decoded.start(error)) << error;
+    ASSERT_EQ(decoded.width(), width * scale);
+    ASSERT_EQ(decoded.height(), height * scale);
+    for (int y = 0; y < height * scale; ++y) {
+        ASSERT_TRUE(decoded.next_row(error)) << error;
+        const int source_y = y / scale;
+        if (source_y != expected_for) {
+            for (int x = 0; x < width; ++x)
+                std::fill_n(expected.begin() + x * scale, scale,
+                            static_cast<uint8_t>(frame_colour(poster.frame, x, source_y)));
+            expected_for = source_y;
+        }
+        ASSERT_EQ(std::memcmp(decoded.indices().data(), expected.data(), expected.size()), 0)
+            << "first differing row " << y;
+    }
+    EXPECT_EQ(decoded.bytes_read(), out.png.size());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Decoding PNG files in tests, and writing the pictures a failed comparison leaves behind.
+// Whole PNG pictures in tests, read and written through the row-by-row reader and writer
+// (png_reader.h, png_writer.h).
 #pragma once
 
 #include <array>
