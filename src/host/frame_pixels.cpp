@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "host/byte_words.h"
+
 namespace selk {
 
 const char* frame_problem(const selk_frame& frame) {
@@ -60,17 +62,6 @@ constexpr std::array<std::array<uint8_t, 2>, 256> pixel_pairs = make_pair_table(
 
 static_assert(pack_byte(0x80, 0, 0, 0) == 0x10 && pack_byte(0, 0, 0, 0x01) == 0x08000000);
 static_assert(packed_pixel(pack_byte(0x40, 0x40, 0, 0x40), 1) == 11);
-
-uint64_t load_word(const uint8_t* bytes) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-void store_le32(uint8_t* at, uint32_t value) {
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
-    std::memcpy(at, &value, sizeof value);
-}
 
 // Where row y of the planes begins.
 std::size_t row_start(const selk_frame& frame, int y) {

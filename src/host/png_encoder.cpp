@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "host/byte_words.h"
 #include "host/frame_pixels.h"
 #include "host/png_checksums.h"
 #include "host/utf8.h"
@@ -77,22 +78,6 @@ constexpr std::array<length_code, max_match + 1> make_length_codes() {
 constexpr std::array<length_code, max_match + 1> length_codes = make_length_codes();
 static_assert(length_codes[258].symbol == 285 && length_codes[257].symbol == 284);
 static_assert(length_codes[3].symbol == 257 && length_codes[11].extra_bits == 1);
-
-uint64_t load_word(const uint8_t* bytes) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-void store_le32(uint8_t* at, uint32_t value) {
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
-    std::memcpy(at, &value, sizeof value);
-}
-
-void store_le64(uint8_t* at, uint64_t value) {
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-    std::memcpy(at, &value, sizeof value);
-}
 
 void store_be32(uint8_t* at, uint32_t value) {
     if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
