@@ -7,21 +7,14 @@
 #include "picture/calendar_page.h"
 #include "picture/day_cell.h"
 #include "platform/machine.h"
+#include "support/test_machine.h"
 
 namespace {
-
-// The machine the pages are drawn on, held as the program holds its own.
-selk::machine& the_machine() {
-    static selk::machine m;
-    static const bool started = (selk::init_machine(m), true);
-    (void)started;
-    return m;
-}
 
 // The page record as the page sets it up, once for the whole run.
 selk::page_record& prepared_page() {
     static selk::page_record page{};
-    static const bool prepared = selk::prepare_page(the_machine(), page);
+    static const bool prepared = selk::prepare_page(selk::test::vm(), page);
     if (!prepared) std::abort();
     return page;
 }
@@ -32,7 +25,7 @@ void draw_day_cell_one(benchmark::State& state) {
     selk::phase_shape shape{};
     selk::compute_phase_shape(1993, 5, 23, 11, 0, 0, shape);
     for (auto _ : state) {
-        selk::draw_day_cell(the_machine(), page, 272, 216, 23, shape);
+        selk::draw_day_cell(selk::test::vm(), page, 272, 216, 23, shape);
         benchmark::ClobberMemory();
     }
 }
@@ -42,12 +35,12 @@ BENCHMARK(draw_day_cell_one);
 // page, as the program does when it shows one month after another.
 void draw_calendar_page_whole(benchmark::State& state) {
     selk::page_record page{};
-    the_machine().calendar_year = 1993;
-    the_machine().calendar_month = 5;
+    selk::test::vm().calendar_year = 1993;
+    selk::test::vm().calendar_month = 5;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(selk::draw_calendar_page(the_machine(), page));
-        selk::finish_calendar_page(the_machine(), page);
-        the_machine().console.clear();  // the bytes a front end would take
+        benchmark::DoNotOptimize(selk::draw_calendar_page(selk::test::vm(), page));
+        selk::finish_calendar_page(selk::test::vm(), page);
+        selk::test::vm().console.clear();  // the bytes a front end would take
         benchmark::ClobberMemory();
     }
 }

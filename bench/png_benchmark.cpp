@@ -17,16 +17,9 @@
 #include "picture/calendar_page.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "support/test_machine.h"
 
 namespace {
-
-// The machine the pages are drawn on, held as the program holds its own.
-selk::machine& the_machine() {
-    static selk::machine m;
-    static const bool started = (selk::init_machine(m), true);
-    (void)started;
-    return m;
-}
 
 // A frame and the planes it points to.
 struct frame_copy {
@@ -36,9 +29,10 @@ struct frame_copy {
 
 // Copies the drawn page's screen, as it is at the key wait.
 void copy_screen(frame_copy& copy) {
-    copy.frame = selk::frame_of_screen(the_machine());
+    copy.frame = selk::frame_of_screen(selk::test::vm());
     for (size_t p = 0; p < 4; ++p) {
-        copy.planes[p].assign(the_machine().screen.planes[p].begin(), the_machine().screen.planes[p].end());
+        copy.planes[p].assign(selk::test::vm().screen.planes[p].begin(),
+                              selk::test::vm().screen.planes[p].end());
         copy.frame.planes[p] = copy.planes[p].data();
     }
 }
@@ -46,11 +40,11 @@ void copy_screen(frame_copy& copy) {
 frame_copy draw_page(int16_t year, int16_t month) {
     frame_copy copy;
     selk::page_record page{};
-    the_machine().calendar_year = year;
-    the_machine().calendar_month = month;
-    if (selk::draw_calendar_page(the_machine(), page) == selk::page_status_drawn) {
+    selk::test::vm().calendar_year = year;
+    selk::test::vm().calendar_month = month;
+    if (selk::draw_calendar_page(selk::test::vm(), page) == selk::page_status_drawn) {
         copy_screen(copy);
-        selk::finish_calendar_page(the_machine(), page);
+        selk::finish_calendar_page(selk::test::vm(), page);
     }
     return copy;
 }

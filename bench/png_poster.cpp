@@ -13,16 +13,9 @@
 #include "picture/calendar_page.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "support/test_machine.h"
 
 namespace {
-
-// The machine the pages are drawn on, held as the program holds its own.
-selk::machine& the_machine() {
-    static selk::machine m;
-    static const bool started = (selk::init_machine(m), true);
-    (void)started;
-    return m;
-}
 
 constexpr size_t stride = 3 * 80, rows = 4 * 400;
 
@@ -37,7 +30,8 @@ void copy_page(poster& p) {
     const size_t top = static_cast<size_t>((p.month - 1) / 3) * 400;
     for (size_t k = 0; k < 4; ++k)
         for (size_t y = 0; y < 400; ++y)
-            std::memcpy(&p.planes[k][(top + y) * stride + left], &the_machine().screen.planes[k][y * 80], 80);
+            std::memcpy(&p.planes[k][(top + y) * stride + left], &selk::test::vm().screen.planes[k][y * 80],
+                        80);
 }
 
 }  // namespace
@@ -52,14 +46,14 @@ int main(int argc, char** argv) {
     selk_frame frame{};
     for (p.month = 1; p.month <= 12; ++p.month) {
         selk::page_record page{};
-        the_machine().calendar_year = 1993;
-        the_machine().calendar_month = static_cast<int16_t>(p.month);
-        if (selk::draw_calendar_page(the_machine(), page) != selk::page_status_drawn) return 1;
+        selk::test::vm().calendar_year = 1993;
+        selk::test::vm().calendar_month = static_cast<int16_t>(p.month);
+        if (selk::draw_calendar_page(selk::test::vm(), page) != selk::page_status_drawn) return 1;
         copy_page(p);
-        selk::finish_calendar_page(the_machine(), page);
+        selk::finish_calendar_page(selk::test::vm(), page);
     }
-    selk::set_display_mode(the_machine(), selk::graphics_mode_640x400x16);
-    frame = selk::frame_of_screen(the_machine());
+    selk::set_display_mode(selk::test::vm(), selk::graphics_mode_640x400x16);
+    frame = selk::frame_of_screen(selk::test::vm());
     frame.width_px = 1920;
     frame.height_px = 1600;
     frame.stride_bytes = static_cast<int>(stride);

@@ -1,22 +1,5 @@
 // The whole command line: the input's bytes split at NUL into argument texts (the first one is
 // the program path), through the option parser, the choice of the month and the year window.
-#include "driver/display_table.h"
-#include "driver/month_selection.h"
-#include "driver/options.h"
-#include "platform/machine.h"
-
-namespace {
-
-// The machine the inputs are tried on (its planes are too large for the stack).
-selk::machine& fuzz_machine() {
-    static selk::machine m;
-    static const bool started = (selk::init_machine(m), true);
-    (void)started;
-    return m;
-}
-
-}  // namespace
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +11,8 @@ selk::machine& fuzz_machine() {
 #include "driver/month_selection.h"
 #include "driver/option_table.h"
 #include "driver/options.h"
+#include "platform/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -86,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(!starts_with_option(options.arguments[i]));
     check(options.arguments.size() <= texts.size());
 
-    selk::choose_month(fuzz_machine(), options.arguments);
-    check(fuzz_machine().calendar_month >= -99 && fuzz_machine().calendar_month <= 99);
-    const int16_t before = fuzz_machine().calendar_year;
-    fuzz_machine().calendar_year = selk::apply_year_window(before);
+    selk::choose_month(selk::test::vm(), options.arguments);
+    check(selk::test::vm().calendar_month >= -99 && selk::test::vm().calendar_month <= 99);
+    const int16_t before = selk::test::vm().calendar_year;
+    selk::test::vm().calendar_year = selk::apply_year_window(before);
     // The window adds 1900 to 50-99, 2000 below 50, 100 to 100-1949, and never wraps.
-    const int added = fuzz_machine().calendar_year - before;
+    const int added = selk::test::vm().calendar_year - before;
     const int expected = before >= 1950 ? 0 : before >= 100 ? 100 : before >= 50 ? 1900 : 2000;
     check(added == expected);
     return 0;

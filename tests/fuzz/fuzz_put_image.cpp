@@ -3,28 +3,17 @@
 // byte its header claims), its width is 1-16384, its height positive, the code 0-4 and its
 // rectangle inside the viewport; then only its own rectangle changes, each pixel by the action.
 // Otherwise nothing changes.
-#include "fuzz_input.h"
-#include "platform/image.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-
-namespace {
-
-// The machine the inputs are tried on (its planes are too large for the stack).
-selk::machine& fuzz_machine() {
-    static selk::machine m;
-    static const bool started = (selk::init_machine(m), true);
-    (void)started;
-    return m;
-}
-
-}  // namespace
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
+
+#include "fuzz_input.h"
+#include "platform/image.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -63,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto fill = input.take<std::array<uint8_t, selk::plane_count>>();
     const std::span<const uint8_t> block = input.rest();
 
-    for (std::size_t k = 0; k < selk::plane_count; ++k) fuzz_machine().screen.planes[k].fill(fill[k]);
-    fuzz_machine().screen.plane_dirty.fill(true);
-    selk::set_viewport(fuzz_machine(), x1, y1, x2, y2);
-    const selk::viewport_rect view = fuzz_machine().screen.viewport;
-    const auto before = fuzz_machine().screen.planes;
+    for (std::size_t k = 0; k < selk::plane_count; ++k) selk::test::vm().screen.planes[k].fill(fill[k]);
+    selk::test::vm().screen.plane_dirty.fill(true);
+    selk::set_viewport(selk::test::vm(), x1, y1, x2, y2);
+    const selk::viewport_rect view = selk::test::vm().screen.viewport;
+    const auto before = selk::test::vm().screen.planes;
 
     // The header words and what they claim, in 64-bit so that nothing wraps.
     const long width = block.size() >= 2 ? static_cast<int16_t>(block[0] | block[1] << 8) : 0;
@@ -80,17 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           height >= 1 && static_cast<long>(block.size()) >= needed && left >= view.x1 &&
                           top >= view.y1 && right <= view.x2 && bottom <= view.y2;
 
-    const bool drawn = selk::put_image(fuzz_machine(), x, y, block, static_cast<selk::image_action>(action));
+    const bool drawn =
+        selk::put_image(selk::test::vm(), x, y, block, static_cast<selk::image_action>(action));
     check(drawn == drawable);
     if (!drawn) {
-        check(fuzz_machine().screen.planes == before);
+        check(selk::test::vm().screen.planes == before);
         return 0;
     }
     // Rows and bytes clear of the rectangle compare whole; the bytes it touches pixel by pixel.
     const long first_byte = left / 8, last_byte = right / 8;
     for (int k = 0; k < selk::plane_count; ++k) {
         const auto& old_plane = before[static_cast<std::size_t>(k)];
-        const auto& new_plane = fuzz_machine().screen.planes[static_cast<std::size_t>(k)];
+        const auto& new_plane = selk::test::vm().screen.planes[static_cast<std::size_t>(k)];
         for (int py = 0; py < selk::screen_height_px; ++py) {
             const bool row_inside = py >= top && py <= bottom;
             for (int b = 0; b < selk::plane_stride_bytes; ++b) {

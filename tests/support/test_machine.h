@@ -1,5 +1,6 @@
-// The machine the in-process tests of one program draw on, in static storage (its planes are too
-// large for a thread's stack). Each test binary holds one, as the program does.
+// The machine the in-process tests, fuzzers and benchmarks of one program draw on, in static
+// storage (its planes are too large for a thread's stack). Each binary holds one, as the program
+// does.
 #pragma once
 
 #include <cstdint>
