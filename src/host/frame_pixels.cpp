@@ -51,15 +51,6 @@ constexpr unsigned packed_pixel(uint32_t packed, unsigned pixel) {
     return (packed >> (8 * (pixel / 2) + (pixel % 2 == 0 ? 4 : 0))) & 15u;
 }
 
-// pixel_pairs[b]: the two pixels of a packed byte b, one a byte, the left first.
-constexpr std::array<std::array<uint8_t, 2>, 256> make_pair_table() {
-    std::array<std::array<uint8_t, 2>, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        table[b] = {static_cast<uint8_t>(b >> 4), static_cast<uint8_t>(b & 15u)};
-    return table;
-}
-constexpr std::array<std::array<uint8_t, 2>, 256> pixel_pairs = make_pair_table();
-
 static_assert(pack_byte(0x80, 0, 0, 0) == 0x10 && pack_byte(0, 0, 0, 0x01) == 0x08000000);
 static_assert(packed_pixel(pack_byte(0x40, 0x40, 0, 0x40), 1) == 11);
 
@@ -93,7 +84,9 @@ void frame_row_colours(const selk_frame& frame, int y, uint8_t* colours) {
     }
     while (i > 0) {
         --i;
-        std::memcpy(colours + 2 * i, pixel_pairs[packed[i]].data(), 2);
+        const uint8_t pair = packed[i];
+        colours[2 * i + 1] = static_cast<uint8_t>(pair & 15u);
+        colours[2 * i] = static_cast<uint8_t>(pair >> 4);
     }
 }
 

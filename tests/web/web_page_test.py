@@ -12,6 +12,7 @@ installed.
 
 import base64
 import datetime
+import gzip
 import io
 import os
 import re
@@ -30,6 +31,8 @@ import browser  # noqa: E402
 
 SELK = None
 WEB = None
+# What the page may weigh gzip'd, all of it: 40 KB.
+PAGE_BUDGET_BYTES = 40 * 1024
 # Every picture, the page's and the program's, in one fixed zone, so that "this month" and the
 # Moon at another hour are the same for both.
 ZONE = "Europe/Berlin"
@@ -348,6 +351,13 @@ class WebPage(unittest.TestCase):
         b.wait_for("document.documentElement.dataset.status === '0'", what="the poster")
         self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
         self.assert_shows(selk_png("1993-05", months=12), "the poster after the shortage")
+
+    def test_the_page_keeps_to_its_size(self):
+        # The whole page (script and WebAssembly inside) as a server sends it compressed.
+        with open(os.path.join(WEB, "selk.html"), "rb") as page:
+            size = len(gzip.compress(page.read(), compresslevel=9))
+        self.assertLessEqual(size, PAGE_BUDGET_BYTES,
+                             f"the page is {size} bytes gzip'd, over its budget of {PAGE_BUDGET_BYTES}")
 
     def test_loads_again_with_the_server_gone(self):
         server = Server(os.path.join(WEB, "site"))
