@@ -68,12 +68,27 @@ within() {
 }
 
 # True when weston's output shows the expected picture at scale 2, centred (kiosk: the window
-# fills the 1920 x 1080 output, so the page is at 320,140), on black.
+# fills the 1920 x 1080 output, so the page is at 320,140), on black. Otherwise not_shown says
+# what the last look saw.
 shows() {
+    why_not="no screenshot of weston's output"
     xwd -silent -id "$weston_window" 2>/dev/null | convert xwd:- "png24:$work/output.png" 2>/dev/null || return 1
     convert "$work/output.png" -crop 1280x800+320+140 +repage "png24:$work/shot.png" || return 1
+    why_not=page
     same_picture "$work/$1.png" "$work/shot.png" --scale=2 || return 1
+    why_not=beside
     [ "$(convert "$work/output.png" -crop 300x120+10+10 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
+}
+
+# What the last look of shows NAME saw, with the pictures it leaves in the failure directory.
+not_shown() {
+    case $why_not in
+    page) picture_difference "$1" "$work/$1.png" "$work/shot.png" --scale=2 ;;
+    beside)
+        mkdir -p "$failure_dir" && cp "$work/output.png" "$failure_dir/$1-OUTPUT.png"
+        echo "the page is shown, but the output beside it is not black: $failure_dir/$1-OUTPUT.png" ;;
+    *) echo "$why_not" ;;
+    esac
 }
 
 # Presses a key in weston's window and waits for the page: step KEY NAME SELK-ARGS...
@@ -81,7 +96,7 @@ step() {
     local key=$1 name=$2; shift 2
     expected "$name" "$@"
     xdotool key --window "$weston_window" "$key" 2>/dev/null || xdotool key "$key"
-    within 10 shows "$name" || fail "after $key the page of $* is not shown: $(picture_difference "$name" "$work/$name.png" "$work/shot.png" --scale=2)"
+    within 10 shows "$name" || fail "after $key the page of $* is not shown: $(not_shown "$name")"
     pass "$key shows the page of $*"
 }
 
@@ -93,7 +108,7 @@ start_weston
 expected 9305 9305
 launch 9305
 within 15 shows 9305 ||
-    fail "the page is not shown on weston: $(picture_difference 9305 "$work/9305.png" "$work/shot.png" --scale=2); $(cat "$work/err")"
+    fail "the page is not shown on weston: $(not_shown 9305); $(cat "$work/err")"
 pass "the window on weston equals the PNG at scale 2, on black"
 xdotool windowfocus "$weston_window" 2>/dev/null
 xdotool key space
@@ -104,7 +119,7 @@ pass "a key ends with status 0"
 # 2. Browsing keys.
 launch --browse 9305
 within 15 shows 9305 ||
-    fail "the first page of --browse is not May 1993: $(picture_difference browse-9305 "$work/9305.png" "$work/shot.png" --scale=2); $(cat "$work/err")"
+    fail "the first page of --browse is not May 1993: $(not_shown 9305); $(cat "$work/err")"
 step Right 9306 9306
 step Left 9305 9305
 step Down 9405 9405
@@ -118,7 +133,7 @@ pass "q ends browsing with status 0"
 # 3. --scale=3 would make a 1920 x 1200 window on the 1920 x 1080 output: scale 2 and a note.
 launch --scale=3 9305
 within 15 shows 9305 ||
-    fail "--scale=3 does not show the page at scale 2: $(picture_difference scale-3 "$work/9305.png" "$work/shot.png" --scale=2); $(cat "$work/err")"
+    fail "--scale=3 does not show the page at scale 2: $(not_shown 9305); $(cat "$work/err")"
 grep -q -- '--scale=3 does not fit the desktop (1920 x 1080): scale 2' "$work/err" ||
     fail "no note for --scale=3: $(cat "$work/err")"
 kill -TERM "$pid"
