@@ -89,21 +89,10 @@ void hand_over(const std::string& display_program, std::string& error) {
 }  // namespace
 
 const selk_display_ops* load_display_module(std::string_view name, std::string& error) {
-    if (!is_plain_display_name(name)) {
-        error = "unknown display \"" + std::string(name) + "\"";
-        return nullptr;
-    }
-    const std::optional<std::string> directory = module_directory();
-    if (!directory) {
-        error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
-        return nullptr;
-    }
-    const std::string file = module_file_name(name);
-    const std::string& modules = *directory;
-    if (!is_regular_file(modules + "/" + file)) {
-        error = "the " + std::string(name) + " display is not installed (no " + modules + "/" + file + ")";
-        return nullptr;
-    }
+    const std::optional<std::string> module = installed_module_path(name, error);
+    if (!module) return nullptr;
+    // The display program lives among the modules.
+    const std::string modules = module->substr(0, module->rfind('/'));
     const std::string display_program = modules + "/" + display_program_name;
     if (!is_regular_file(display_program)) {
         error = "the " + std::string(name) + " display needs " + display_program + ", which is not installed";

@@ -31,4 +31,8 @@ bool is_regular_file(const std::string& path);
 // "selk-NAME.so".
 std::string module_file_name(std::string_view name);
 
+// The file of the display module of that name in module_directory(), when the name is a plain
+// one and the file is there; otherwise nullopt with the reason in error.
+std::optional<std::string> installed_module_path(std::string_view name, std::string& error);
+
 }  // namespace selk

@@ -66,21 +66,9 @@ const selk_display_ops* load_display_module(std::string_view name, std::string& 
     if (const auto found = loaded.find(name); found != loaded.end()) {
         return found->second;
     }
-    if (!is_plain_display_name(name)) {
-        error = "unknown display \"" + std::string(name) + "\"";
-        return nullptr;
-    }
-    const std::optional<std::string> directory = module_directory();
-    if (!directory) {
-        error = "cannot find the program's directory (/proc/self/exe): " + std::string(std::strerror(errno));
-        return nullptr;
-    }
-    const std::string path = *directory + "/" + module_file_name(name);
-    if (!is_regular_file(path)) {
-        error = "the " + std::string(name) + " display is not installed (no " + path + ")";
-        return nullptr;
-    }
-    const selk_display_ops* ops = open_module_file(path, name, error);
+    const std::optional<std::string> path = installed_module_path(name, error);
+    if (!path) return nullptr;
+    const selk_display_ops* ops = open_module_file(*path, name, error);
     if (ops != nullptr) loaded.emplace(std::string(name), ops);
     return ops;
 }
