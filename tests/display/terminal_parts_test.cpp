@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "host/terminal/terminal_query.h"
 #include "host/terminal/text_overlay.h"
 #include "platform/font_rom.h"
+#include "support/terminal_images.h"
 
 namespace {
 
@@ -140,73 +140,6 @@ void test_palette(uint8_t (&palette)[16][3]) {
     }
 }
 
-// Decodes a sixel image as a terminal would: the colour number of each pixel (255 where none is
-// drawn), the raster size, and each register's colour in percent.
-struct decoded_sixel {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    std::map<int, std::array<int, 3>> registers;
-};
-
-decoded_sixel decode_sixel(const std::string& sixel) {
-    decoded_sixel out;
-    const std::string start = "\033P9;1;0q\"1;1;";
-    EXPECT_EQ(sixel.rfind(start, 0), 0u);
-    EXPECT_EQ(sixel.substr(sixel.size() - 2), "\033\\");
-    size_t at = start.size();
-    const auto number = [&] {
-        int n = 0;
-        while (at < sixel.size() && sixel[at] >= '0' && sixel[at] <= '9') n = n * 10 + (sixel[at++] - '0');
-        return n;
-    };
-    out.width = number();
-    ++at;
-    out.height = number();
-    out.pixels.assign(static_cast<size_t>(out.width * out.height), 255);
-    int x = 0, band = 0, colour = 0;
-    const auto paint = [&](int bits, int count) {
-        for (int i = 0; i < count; ++i, ++x)
-            for (int r = 0; r < 6; ++r)
-                if ((bits >> r & 1) != 0) {
-                    const int y = band * 6 + r;
-                    ASSERT_LT(y, out.height + 5);
-                    if (y < out.height && x < out.width)
-                        out.pixels[static_cast<size_t>(y * out.width + x)] = static_cast<uint8_t>(colour);
-                }
-    };
-    while (at < sixel.size() - 2) {
-        const char c = sixel[at];
-        if (c == '#') {
-            ++at;
-            colour = number();
-            if (sixel[at] == ';') {
-                at += 3;  // ";2;"
-                std::array<int, 3> rgb{};
-                for (int& v : rgb) {
-                    v = number();
-                    if (sixel[at] == ';') ++at;
-                }
-                out.registers[colour] = rgb;
-            }
-        } else if (c == '!') {
-            ++at;
-            const int count = number();
-            paint(sixel[at++] - 0x3F, count);
-        } else if (c == '$') {
-            x = 0;
-            ++at;
-        } else if (c == '-') {
-            x = 0;
-            ++band;
-            ++at;
-        } else {
-            paint(c - 0x3F, 1);
-            ++at;
-        }
-    }
-    return out;
-}
-
 TEST(SixelImage, HoldsEveryPixelInItsColourAtEachSizeAndScale) {
     uint8_t palette[16][3];
     test_palette(palette);
@@ -215,40 +148,25 @@ TEST(SixelImage, HoldsEveryPixelInItsColourAtEachSizeAndScale) {
         for (const int scale : {1, 2, 3}) {
             std::vector<uint8_t> scaled;
             scale_colours(test_colours(width, height), width, height, scale, scaled);
-            const decoded_sixel image =
-                decode_sixel(sixel_image(scaled, width * scale, height * scale, palette));
             const std::string name =
                 std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(scale);
+            selk::test::sixel_picture image;
+            std::string error;
+            ASSERT_TRUE(selk::test::read_sixel(sixel_image(scaled, width * scale, height * scale, palette),
+                                               image, error))
+                << name << ": " << error;
             ASSERT_EQ(image.width, width * scale) << name;
             ASSERT_EQ(image.height, height * scale) << name;
-            ASSERT_EQ(image.pixels, scaled) << name;
+            ASSERT_EQ(image.pixels, std::vector<int>(scaled.begin(), scaled.end())) << name;
             for (const auto& [c, rgb] : image.registers) {
                 for (size_t k = 0; k < 3; ++k) {
                     // The percent a terminal turns back into the nearest 8-bit value.
-                    const int back = (rgb[k] * 255 + 50) / 100;
+                    const int back = selk::test::level_of_percent(rgb[k]);
                     EXPECT_LE(std::abs(back - palette[c][k]), 2) << name << " colour " << c;
                 }
             }
         }
     }
-}
-
-std::string base64_decode(const std::string& text) {
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        const size_t v = digits.find(c);
-        if (v == std::string::npos) continue;
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
 }
 
 TEST(KittyImage, SendsThePngInChunksOfAtMost4096Base64Bytes) {
@@ -279,7 +197,9 @@ TEST(KittyImage, SendsThePngInChunksOfAtMost4096Base64Bytes) {
             }
             payload += base64;
         }
-        EXPECT_EQ(base64_decode(payload), std::string(png.begin(), png.end())) << size << " bytes";
+        EXPECT_EQ(selk::test::decode_base64(payload).value_or("(not base64)"),
+                  std::string(png.begin(), png.end()))
+            << size << " bytes";
         EXPECT_EQ(chunks.size(), (size + 3071) / 3072);
     }
 }

@@ -19,6 +19,7 @@
 #include "host/png_encoder.h"
 #include "host/terminal/pixel_protocols.h"
 #include "support/png_reader.h"
+#include "support/terminal_images.h"
 
 namespace {
 
@@ -33,86 +34,6 @@ using rgb = std::array<uint8_t, 3>;
 
 // ---- Sixel ----------------------------------------------------------------------------------
 
-// A decimal number at text[at], moving at past it; none when there is no digit.
-std::optional<std::size_t> read_number(std::string_view text, std::size_t& at) {
-    if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
-    std::size_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value * 10 + static_cast<std::size_t>(text[at] - '0');
-        check(value < 100000000);
-    }
-    return value;
-}
-
-// The sixel image painted as a terminal paints it; unpainted pixels stay unset.
-void decode_sixel(std::string_view sixel, std::size_t width, std::size_t height,
-                  std::vector<std::optional<rgb>>& pixels) {
-    const std::string_view start = "\033P9;1;0q\"1;1;";
-    check(sixel.starts_with(start) && sixel.ends_with("\033\\"));
-    std::string_view body = sixel.substr(start.size(), sixel.size() - start.size() - 2);
-    check(body.find('\033') == std::string_view::npos);
-    std::size_t at = 0;
-    check(read_number(body, at) == width && at < body.size() && body[at++] == ';');
-    check(read_number(body, at) == height);
-    pixels.assign(width * height, std::nullopt);
-    std::array<std::optional<rgb>, 256> registers{};
-    std::size_t x = 0, band = 0, colour = 0;
-    bool colour_chosen = false;
-    auto paint = [&](unsigned bits, std::size_t count) {
-        check(colour_chosen && registers[colour].has_value());
-        for (std::size_t k = 0; k < count; ++k, ++x) {
-            check(x < width);  // nothing is drawn past the image
-            for (std::size_t r = 0; r < 6; ++r) {
-                if (((bits >> r) & 1u) == 0) continue;
-                const std::size_t y = band * 6 + r;
-                check(y < height);
-                pixels[y * width + x] = registers[colour];
-            }
-        }
-    };
-    while (at < body.size()) {
-        const char c = body[at];
-        if (c == '#') {
-            ++at;
-            const auto number = read_number(body, at);
-            check(number.has_value() && *number < registers.size());
-            colour = *number;
-            colour_chosen = true;
-            if (at < body.size() && body[at] == ';') {
-                ++at;
-                check(read_number(body, at) == 2u);  // RGB in percent
-                rgb value{};
-                for (auto& channel : value) {
-                    check(at < body.size() && body[at++] == ';');
-                    const auto percent = read_number(body, at);
-                    check(percent.has_value() && *percent <= 100);
-                    channel = static_cast<uint8_t>((*percent * 255 + 50) / 100);
-                }
-                registers[colour] = value;
-            }
-        } else if (c == '$') {
-            x = 0;
-            ++at;
-        } else if (c == '-') {
-            x = 0;
-            ++band;
-            ++at;
-        } else if (c == '!') {
-            ++at;
-            const auto count = read_number(body, at);
-            check(count.has_value() && *count > 0 && at < body.size());
-            const auto data = static_cast<unsigned char>(body[at++]);
-            check(data >= 0x3F && data <= 0x7E);
-            paint(data - 0x3Fu, *count);
-        } else {
-            const auto data = static_cast<unsigned char>(c);
-            check(data >= 0x3F && data <= 0x7E);
-            paint(data - 0x3Fu, 1);
-            ++at;
-        }
-    }
-}
-
 // A channel as sixel carries it: through whole percent, rounded both ways.
 uint8_t through_percent(uint8_t value) {
     const unsigned percent = (unsigned{value} * 100u + 127u) / 255u;
@@ -120,31 +41,6 @@ uint8_t through_percent(uint8_t value) {
 }
 
 // ---- Kitty ----------------------------------------------------------------------------------
-
-std::string base64_decode(std::string_view text) {
-    static constexpr std::string_view digits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    std::size_t padding = 0;
-    for (const char c : text) {
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        check(padding == 0);  // '=' only at the end
-        const std::size_t v = digits.find(c);
-        check(v != std::string_view::npos);
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFFu);
-        }
-    }
-    return out;
-}
 
 // The PNG carried by the transmission, its chunks checked on the way.
 std::string kitty_payload(const std::vector<std::string>& chunks) {
@@ -170,7 +66,9 @@ std::string kitty_payload(const std::vector<std::string>& chunks) {
         check(!base64.empty() && base64.size() <= 4096 && (last || base64.size() % 4 == 0));
         payload += base64;
     }
-    return base64_decode(payload);
+    const std::optional<std::string> png = selk::test::decode_base64(payload);
+    check(png.has_value());
+    return *png;
 }
 
 }  // namespace
@@ -219,19 +117,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(scaled[i] == colours[(i / scaled_width / s) * w + (i % scaled_width) / s]);
     const std::string sixel = selk::terminal::sixel_image(scaled, static_cast<int>(scaled_width),
                                                           static_cast<int>(scaled_height), frame.palette);
-    std::vector<std::optional<rgb>> painted;
-    decode_sixel(sixel, scaled_width, scaled_height, painted);
+    selk::test::sixel_picture painted;
+    std::string error;
+    check(selk::test::read_sixel(sixel, painted, error));
+    check(static_cast<std::size_t>(painted.width) == scaled_width &&
+          static_cast<std::size_t>(painted.height) == scaled_height);
     for (std::size_t y = 0; y < scaled_height; ++y)
         for (std::size_t x = 0; x < scaled_width; ++x) {
             const uint8_t* p = frame.palette[colour_at(x, y)];
-            const std::optional<rgb>& got = painted[y * scaled_width + x];
-            check(got.has_value());
-            check(*got == rgb{through_percent(p[0]), through_percent(p[1]), through_percent(p[2])});
+            const int got = painted.pixels[y * scaled_width + x];
+            check(got >= 0);
+            const std::array<int, 3>& percent = painted.registers.at(got);
+            check(rgb{static_cast<uint8_t>(selk::test::level_of_percent(percent[0])),
+                      static_cast<uint8_t>(selk::test::level_of_percent(percent[1])),
+                      static_cast<uint8_t>(selk::test::level_of_percent(percent[2]))} ==
+                  rgb{through_percent(p[0]), through_percent(p[1]), through_percent(p[2])});
         }
 
     // Kitty, from the frame's PNG.
     std::vector<uint8_t> png;
-    std::string error;
     check(selk::encode_frame_png(frame, {scale, {}}, png, error));
     const std::string payload = kitty_payload(selk::terminal::kitty_image(png));
     selk::test::png_reader decoded{
