@@ -17,8 +17,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -435,11 +435,12 @@ TEST_P(OutputFaultsInEachFormat, ABindMountedFileCannotBeReplaced) {
     write_text(source, old_content);
     write_text(mounted, "under the mount\n");
     // 99: the bind mount failed; 98: it did not take (the file does not show the source).
-    const child_result run = run_child(
-        "/usr/bin/unshare", {"-m", "/bin/sh", "-c",
-                             "mount --bind \"$1\" \"$2\" || exit 99; cmp -s \"$1\" \"$2\" || exit 98; \"$0\" " +
-                                 writing_in_shell("\"$2\"") + "; status=$?; cat \"$2\"; exit $status",
-                             program, source, mounted});
+    const child_result run =
+        run_child("/usr/bin/unshare",
+                  {"-m", "/bin/sh", "-c",
+                   "mount --bind \"$1\" \"$2\" || exit 99; cmp -s \"$1\" \"$2\" || exit 98; \"$0\" " +
+                       writing_in_shell("\"$2\"") + "; status=$?; cat \"$2\"; exit $status",
+                   program, source, mounted});
     if (run.exit_status == 99) GTEST_SKIP() << "cannot bind-mount here: " << run.err;
     if (run.exit_status == 98) GTEST_SKIP() << "a bind mount here does not show at its own path";
     SCOPED_TRACE("status " + std::to_string(run.exit_status) + ", stderr: " + run.err);
@@ -516,6 +517,32 @@ bool wait_for_temporary_file(int watch, pid_t pid) {
     return false;
 }
 
+// Waits for the program to end, for at most a minute; a program that has not ended by then is
+// described (its state, signals and where the kernel has it waiting), killed and reaped, and
+// false is returned with that description.
+bool wait_for_end(pid_t pid, int& status, std::string& hung) {
+    for (int waited_ms = 0; waited_ms < 60000; ++waited_ms) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return true;
+        if (ended < 0) {
+            hung = "waitpid failed";
+            return false;
+        }
+        const timespec millisecond{0, 1000000};
+        nanosleep(&millisecond, nullptr);
+    }
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string state;
+    std::ifstream status_file(proc + "/status");
+    for (std::string line; std::getline(status_file, line);)
+        if (line.starts_with("State") || line.starts_with("Sig") || line.starts_with("ShdPnd"))
+            state += line + "; ";
+    hung = "still running after a minute: " + state + "waiting in " + read_text(proc + "/wchan");
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
 // 4: SIGINT, SIGTERM, SIGHUP and SIGQUIT at random moments of a run, and (every tenth round) the
 // moment the temporary file appears (the program is stopped there, given the signal and let go
 // on). The program ends as interrupted (or, when the signal came too late to matter, writes its
@@ -566,7 +593,8 @@ TEST_P(OutputFaultsInEachFormat, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
             kill(pid, signal_number);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        std::string hung;
+        ASSERT_TRUE(wait_for_end(pid, status, hung)) << hung;
 
         if (WIFSIGNALED(status)) {
             ++interrupted;
