@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/child_process.h"
@@ -483,16 +485,42 @@ TEST_F(OutputFaults, OutOfMemoryIsACleanFailure) {
     EXPECT_EQ(files(), std::vector<std::string>{"page.png"});
 }
 
-// Starts the program writing to file, standard streams on /dev/null.
-pid_t start_program(const std::vector<std::string>& arguments) {
+// This process's environment, with the sanitizers' leak check at exit turned off. That check
+// stops the program with ptrace and waits for the stop PTRACE_ATTACH sends; a SIGCONT from
+// outside discards that stop, and the check then waits for it for ever.
+std::vector<std::string> environment_without_leak_check() {
+    std::vector<std::string> environment;
+    std::string asan_options = "detect_leaks=0";
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        if (text.starts_with("ASAN_OPTIONS="))
+            asan_options = std::string(text.substr(std::strlen("ASAN_OPTIONS="))) + ":" + asan_options;
+        else
+            environment.emplace_back(text);
+    }
+    environment.push_back("ASAN_OPTIONS=" + asan_options);
+    return environment;
+}
+
+// Starts the program writing to file, standard streams on /dev/null; the program's environment
+// is this process's unless another is given.
+pid_t start_program(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>* environment = nullptr) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (environment != nullptr) {
+        for (const std::string& variable : *environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+    }
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                    environment != nullptr ? envp.data() : environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -563,6 +591,7 @@ TEST_P(OutputFaultsInEachFormat, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();
 
+    const std::vector<std::string> stopped_run_environment = environment_without_leak_check();
     std::mt19937 random(20240501);
     const std::array<int, 4> signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
     int interrupted = 0, caught_writing = 0;
@@ -578,7 +607,8 @@ TEST_P(OutputFaultsInEachFormat, SignalsAtRandomMomentsLeaveNoTemporaryFile) {
         while (read(watch, drained, sizeof drained) > 0) {
         }
 
-        const pid_t pid = start_program(writing(file));
+        // A stopped and continued program that was already at its end may be in the leak check.
+        const pid_t pid = start_program(writing(file), at_temporary_file ? &stopped_run_environment : nullptr);
         ASSERT_GT(pid, 0);
         if (at_temporary_file) {
             if (wait_for_temporary_file(watch, pid)) {
