@@ -199,7 +199,7 @@ int run(machine& m, int argc, const char* const* argv) {
     display_session session(m);
     std::string error;
     if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
-        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
+        end_if_signalled();
         print_error(error);
         return exit_usage_or_display_error;
     }
@@ -207,7 +207,7 @@ int run(machine& m, int argc, const char* const* argv) {
     const active_display ended = session.display();
     session.close();
     if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
-    if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
+    end_if_signalled();
     if (ended.failed) {
         print_error(ended.failure);
         return ended.failure_kind == SELK_FAILURE_NO_MEMORY ? exit_no_memory : exit_usage_or_display_error;
@@ -229,7 +229,7 @@ int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
         const int status = run(m, argc, argv);
         // A signal noted once its handlers were in place (and nothing stopped by it) ends the
         // program now, as it would have.
-        if (pending_ending_signal() != 0) end_by_signal(pending_ending_signal());
+        end_if_signalled();
         return status;
     } catch (const std::bad_alloc&) {
         console_flush();

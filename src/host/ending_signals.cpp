@@ -118,6 +118,10 @@ const selk_signal_link* ending_signal_link() { return installed ? &link : nullpt
 
 int pending_ending_signal() { return stop_signal; }
 
+void end_if_signalled() {
+    if (const int number = pending_ending_signal(); number != 0) end_by_signal(number);
+}
+
 void end_by_signal(int signal_number) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;

@@ -31,4 +31,7 @@ sigset_t block_ending_signals();
 // Ends the program as the signal would have: its default action, so the shell sees 128 + N.
 [[noreturn]] void end_by_signal(int signal_number);
 
+// Ends the program by the signal pending_ending_signal names, if there is one.
+void end_if_signalled();
+
 }  // namespace selk
