@@ -78,6 +78,17 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed, the typed par
 tmux_() { tmux -L "selk-completion-$$" -f /dev/null "$@"; }
 tmux_ new-session -d -s c -x 120 -y 10 "bash --norc --noprofile" || fail "cannot start tmux"
 tmux_ send-keys -t c ". '$data/selk.bash'; PS1='$ '; clear" Enter
+# Waits until the session's pane shows a line that is only the prompt: the set-up line has run
+# and the shell reads the next line itself (keys typed earlier are echoed by the terminal first).
+wait_for_prompt() {
+    local session=$1 line=$2
+    for _ in $(seq 1000); do
+        [ "$(tmux_ capture-pane -p -t "$session" | grep -cxF "$line")" -gt 0 ] && return
+        sleep 0.01
+    done
+    fail "$session: no prompt '$line' after the set-up line"
+}
+wait_for_prompt c '$'
 # typed SESSION PROMPT KEYS EXPECTED: the line after KEYS and Tab in that shell's pane.
 typed_in() {
     local session=$1 prompt=$2 keys=$3 expected=$4 tries=500
@@ -104,11 +115,7 @@ typed "selk --display t" "selk --display terminal"
 command -v zsh >/dev/null || { echo "SKIP: zsh is not installed, its typed part is left out"; exit 0; }
 tmux_ new-session -d -s z -x 120 -y 10 "zsh -f" || fail "cannot start zsh in tmux"
 tmux_ send-keys -t z "fpath=('$data' \$fpath); autoload -Uz compinit; compinit -u -D; PS1='%% '; clear" Enter
-# The prompt once compinit is done.
-for _ in $(seq 1000); do
-    [ "$(tmux_ capture-pane -p -t z | grep -c '^% $')" -gt 0 ] && break
-    sleep 0.01
-done
+wait_for_prompt z '%'
 zsh_typed() { typed_in z '% ' "$@"; }
 zsh_typed "selk --sc" "selk --scale="
 zsh_typed "selk --sou" "selk --south"
