@@ -44,7 +44,13 @@ start_weston() {
     wait_until 15 test -S "$XDG_RUNTIME_DIR/$weston_socket" || fail "weston did not start: $(tail -n 5 "$work/weston.log")"
     weston_window=
     wait_until 10 find_weston_window || fail "weston's window did not appear"
-    xdotool mousemove 1919 1079  # the pointer (drawn by weston) away from the page
+    move_pointer_away
+}
+# Moves the pointer weston draws to the output's far corner, away from the page and the black
+# that shows looks at. Weston draws it at the origin until it sees the pointer move, and a move
+# made before its window takes input is never seen, so shows makes it again on each try.
+move_pointer_away() {
+    xdotool mousemove 1900 1060 mousemove 1919 1079
 }
 find_weston_window() {
     weston_window=$(xdotool search --onlyvisible --class '^weston' 2>/dev/null | tail -n 1)
@@ -77,7 +83,10 @@ shows() {
     why_not=page
     same_picture "$work/$1.png" "$work/shot.png" --scale=2 || return 1
     why_not=beside
-    [ "$(convert "$work/output.png" -crop 300x120+10+10 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
+    [ "$(convert "$work/output.png" -crop 300x120+10+10 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] &&
+        return
+    move_pointer_away
+    return 1
 }
 
 # What the last look of shows NAME saw, with the pictures it leaves in the failure directory.
