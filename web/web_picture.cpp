@@ -6,7 +6,6 @@
 #include "driver/month_step.h"
 #include "driver/options.h"
 #include "driver/page_loop.h"
-#include "driver/page_titles.h"
 #include "host/frame_halving.h"
 #include "host/frame_pixels.h"
 #include "host/png_encoder.h"
@@ -63,8 +62,8 @@ int render(const web_request& request) {
     if (shown == nullptr) return web_no_memory;
     // The page stays at its key wait, its frame valid, until the next request ends the wait.
     picture.frame = shown->frame;
-    picture.window_title = window_title(shown->subject);
-    picture.png_title = png_title(shown->subject);
+    picture.window_title = loop->title(*shown, false);
+    picture.png_title = loop->title(*shown, true);
 
     const selk_frame& frame = *picture.frame;
     const auto row_bytes = static_cast<std::size_t>(frame.width_px) * 4;

@@ -1,7 +1,7 @@
 // The pictures of the web page: each request draws its pages through the program's own picture
-// loop (page_loop.h); the picture stays at its key wait until the next request ends it. The last picture is
-// kept for the canvas and for its PNG. Nothing here needs the browser, so the same code also runs natively,
-// for the comparison of every month of the web build with the program's.
+// loop (page_loop.h); the picture stays at its key wait until the next request ends it. The last
+// picture is kept for the canvas and for its PNG. Nothing here needs the browser, so the same
+// code also runs natively, for the comparison of every month of the web build with the program's.
 #pragma once
 
 #include <cstdint>

@@ -35,12 +35,7 @@ std::optional<browse_step> step_for_key(int key, int pages_per_picture) {
     }
 }
 
-page_loop::page_loop(machine& m, const page_run_settings& settings)
-    : machine_(m), settings_(settings), shown_month_(settings.first) {
-    page_.southern_sky = settings_.southern_sky;
-    page_.local_evening = settings_.local_evening;
-    page_.delta_t = settings_.first_delta_t;
-}
+page_loop::page_loop(machine& m, const page_run_settings& settings) : machine_(m) { begin(settings); }
 
 const shown_picture* page_loop::first() { return draw_picture(); }
 
@@ -49,6 +44,11 @@ const shown_picture* page_loop::restart(const page_run_settings& settings) {
         finish_calendar_page(machine_, page_);
         finished_ = true;
     }
+    begin(settings);
+    return draw_picture();
+}
+
+void page_loop::begin(const page_run_settings& settings) {
     settings_ = settings;
     shown_month_ = settings.first;
     page_.southern_sky = settings.southern_sky;
@@ -56,7 +56,6 @@ const shown_picture* page_loop::restart(const page_run_settings& settings) {
     page_.delta_t = settings.first_delta_t;
     tiles_.reset();
     result_ = {};
-    return draw_picture();
 }
 
 selk_frame page_loop::frame_of_page() {

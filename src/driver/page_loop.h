@@ -88,6 +88,8 @@ public:
     const page_run_result& result() const { return result_; }
 
 private:
+    // Takes the settings of a run (from its first month on), with nothing yet drawn for it.
+    void begin(const page_run_settings& settings);
     const shown_picture* draw_picture();
     selk_frame frame_of_page();
 
