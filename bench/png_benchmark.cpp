@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_pixels.h"
-#include "host/png_encoder.h"
-#include "host/screen_frame.h"
+#include "frame/frame_pixels.h"
+#include "frame/screen_frame.h"
+#include "output/png_encoder.h"
 #include "picture/calendar_page.h"
 #include "platform/machine.h"
 #include "platform/screen.h"

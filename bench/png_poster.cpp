@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/png_display.h"
-#include "host/screen_frame.h"
+#include "backends/png/png_display.h"
+#include "frame/screen_frame.h"
 #include "picture/calendar_page.h"
 #include "platform/machine.h"
 #include "platform/screen.h"

@@ -1,5 +1,5 @@
 # The rest of the installation: the man page selk(1), the shell completions, the desktop entry
-# (its icon is installed by src/driver). The program and the display modules are installed by
+# (its icon is installed by tools/). The program and the display modules are installed by
 # their own directories (bin/, and ${CMAKE_INSTALL_LIBDIR}/selk/ with the display program
 # selk-show that loads the modules).
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/display_table.h"
-#include "driver/option_table.h"
+#include "cli/display_table.h"
+#include "cli/option_table.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/month_step.h"
-#include "driver/page_run.h"
+#include "calendar/month_step.h"
+#include "run/page_run.h"
 #include "web_picture.h"
 
 extern "C" {

@@ -3,13 +3,13 @@
 #include <new>
 
 #include "calendar/delta_t.h"
-#include "driver/month_step.h"
-#include "driver/options.h"
-#include "driver/page_loop.h"
-#include "host/frame_halving.h"
-#include "host/frame_pixels.h"
-#include "host/png_encoder.h"
+#include "calendar/month_step.h"
+#include "cli/options.h"
+#include "frame/frame_halving.h"
+#include "frame/frame_pixels.h"
+#include "output/png_encoder.h"
 #include "platform/machine.h"
+#include "run/page_loop.h"
 
 namespace selk {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display.h"
+#include "frame/display.h"
 
 namespace selk {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/module_loader.h"
-#include "host/png_display.h"
-#include "host/terminal/terminal_layout.h"
-#include "host/window/window_scale.h"
+#include "backends/module_loader.h"
+#include "backends/png/png_display.h"
+#include "backends/terminal/terminal_layout.h"
+#include "backends/window/window_scale.h"
 
 namespace {
 

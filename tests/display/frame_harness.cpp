@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/page_run.h"
-#include "host/ending_signals.h"
+#include "process/ending_signals.h"
+#include "run/page_run.h"
 #include "support/frame_builder.h"
 
 namespace {

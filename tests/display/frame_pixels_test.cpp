@@ -1,7 +1,7 @@
 // The frame toolkit every back end shares: colours read from the planes (one pixel, a row one
 // byte a pixel, a row packed two a byte), the enlarged pixels in each format, and the halved
 // frame that keeps every lit pixel.
-#include "host/frame_pixels.h"
+#include "frame/frame_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/frame_halving.h"
+#include "frame/frame_halving.h"
 #include "support/frame_builder.h"
 
 namespace selk {

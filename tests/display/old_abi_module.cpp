@@ -1,6 +1,6 @@
 // A display module built for an interface version the program does not know: the loader must
 // refuse it rather than call into it.
-#include "host/display.h"
+#include "frame/display.h"
 
 namespace {
 

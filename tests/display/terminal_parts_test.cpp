@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "host/display.h"
-#include "host/terminal/output_piece.h"
-#include "host/terminal/pixel_protocols.h"
-#include "host/terminal/terminal_keys.h"
-#include "host/terminal/terminal_layout.h"
-#include "host/terminal/terminal_query.h"
-#include "host/terminal/text_overlay.h"
+#include "backends/terminal/output_piece.h"
+#include "backends/terminal/pixel_protocols.h"
+#include "backends/terminal/terminal_keys.h"
+#include "backends/terminal/terminal_layout.h"
+#include "backends/terminal/terminal_query.h"
+#include "backends/terminal/text_overlay.h"
+#include "frame/display.h"
 #include "platform/font_rom.h"
 #include "support/terminal_images.h"
 

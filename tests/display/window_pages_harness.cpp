@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/page_run.h"
-#include "host/display.h"
-#include "host/ending_signals.h"
-#include "host/frame_halving.h"
-#include "host/frame_pixels.h"
+#include "frame/display.h"
+#include "frame/frame_halving.h"
+#include "frame/frame_pixels.h"
+#include "process/ending_signals.h"
+#include "run/page_run.h"
 #include "support/frame_builder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/window/x11_connection.h"
+#include "backends/window/x11_connection.h"
 
 int main() {
     const char* name = std::getenv("DISPLAY");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/month_step.h"
+#include "calendar/month_step.h"
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"

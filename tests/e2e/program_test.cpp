@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/month_selection.h"
+#include "cli/month_selection.h"
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"

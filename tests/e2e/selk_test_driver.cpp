@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/entry.h"
+#include "cli/entry.h"
 #include "platform/machine.h"
 
 namespace {

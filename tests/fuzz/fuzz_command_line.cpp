@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/display_table.h"
-#include "driver/month_selection.h"
-#include "driver/option_table.h"
-#include "driver/options.h"
+#include "cli/display_table.h"
+#include "cli/month_selection.h"
+#include "cli/option_table.h"
+#include "cli/options.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/terminal/pixel_protocols.h"
 #include "fuzz_input.h"
-#include "host/png_encoder.h"
-#include "host/terminal/pixel_protocols.h"
+#include "output/png_encoder.h"
 #include "support/png_reader.h"
 #include "support/terminal_images.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "host/png_encoder.h"
+#include "output/png_encoder.h"
 #include "support/png_reader.h"
 
 namespace {

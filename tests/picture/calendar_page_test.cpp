@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "calendar/day_number.h"
-#include "host/frame_pixels.h"
-#include "host/screen_frame.h"
+#include "frame/frame_pixels.h"
+#include "frame/screen_frame.h"
 #include "picture/page_record.h"
 #include "platform/font_rom.h"
 #include "platform/memory.h"

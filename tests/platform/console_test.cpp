@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/console_output.h"
 #include "platform/machine.h"
+#include "process/console_output.h"
 
 namespace selk {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "host/frame_pixels.h"
+#include "frame/frame_pixels.h"
 #include "platform/screen.h"
 #include "support/test_machine.h"
 

@@ -1,7 +1,7 @@
 // The option parser run over a list of words, as the program's argv would hold them.
 #pragma once
 
-#include "driver/options.h"
+#include "cli/options.h"
 
 #include <string>
 #include <vector>

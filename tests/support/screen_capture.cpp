@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "host/frame_pixels.h"
+#include "frame/frame_pixels.h"
 #include "picture/calendar_page.h"
 #include "support/test_machine.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "host/frame_pixels.h"
-#include "host/screen_frame.h"
+#include "frame/frame_pixels.h"
+#include "frame/screen_frame.h"
 #include "platform/machine.h"
 
 namespace selk::test {

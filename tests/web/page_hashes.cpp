@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/console_output.h"
 #include "platform/console.h"
+#include "process/console_output.h"
 #include "web_picture.h"
 
 int main(int argc, char** argv) {

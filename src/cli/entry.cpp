@@ -1,0 +1,241 @@
+#include "cli/entry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "cli/display_choice.h"
+#include "cli/help_text.h"
+#include "cli/memory_shortage.h"
+#include "cli/month_selection.h"
+#include "cli/options.h"
+#include "output/icalendar.h"
+#include "output/whole_output.h"
+#include "phases/local_zone.h"
+#include "phases/phase_list.h"
+#include "picture/calendar_page.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "process/console_output.h"
+#include "process/ending_signals.h"
+#include "process/message_text.h"
+#include "process/standard_streams.h"
+#include "run/page_run.h"
+#include "run/page_titles.h"
+#include "version.h"
+
+namespace selk {
+namespace {
+
+void print_error(const std::string& message) {
+    std::fputs(("selk: " + message + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// TZ as a message shows it: quoted, its control bytes escaped.
+std::string quoted_zone() {
+    const char* tz = std::getenv("TZ");
+    return "'" + escaped(tz != nullptr ? tz : "") + "'";
+}
+
+int report_usage_error(const std::string& message) {
+    print_error(message + "\nTry 'selk --help' for more information.");
+    return exit_usage_or_display_error;
+}
+
+int report_unwritten(const char* what, int error_number) {
+    print_error(std::string("cannot write the ") + what +
+                " to standard output: " + std::strerror(error_number != 0 ? error_number : EBADF));
+    return exit_usage_or_display_error;
+}
+
+// Text the program was asked for on standard output: status 0 only when it got there.
+int print_answer(const char* what, const std::string& text) {
+    if (standard_output_was_closed()) return report_unwritten(what, EBADF);
+    errno = 0;
+    const bool written =
+        std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return written ? exit_shown : report_unwritten(what, errno);
+}
+
+int print_usage_text(machine& m) {
+    if (standard_output_was_closed()) return report_unwritten("usage text", EBADF);
+    console_print(m, usage_text);
+    console_deliver(m);
+    const int error_number = console_write_error();
+    return error_number == 0 ? exit_shown : report_unwritten("usage text", error_number);
+}
+
+// The month the first page shows: --month as written, else the yymm arguments through the year
+// window, else today's.
+calendar_month_name first_month(machine& m, const command_line& options) {
+    if (options.month) {
+        m.calendar_year = options.month->year;
+        m.calendar_month = options.month->month;
+    } else {
+        choose_month(m, options.arguments);
+        m.calendar_year = apply_year_window(m.calendar_year);
+    }
+    return {m.calendar_year, m.calendar_month};
+}
+
+// The display open for the run. While a terminal display draws on the terminal that is standard
+// output, the console's text is held and written after the terminal is put back, without the
+// display-mode sequences. Closed on every way out, an exception's included; what the machine's
+// console still holds is delivered first.
+class display_session {
+public:
+    explicit display_session(machine& m) : machine_(m) {
+        set_shortage_cleanup([](void* self) { static_cast<display_session*>(self)->close(); }, this);
+    }
+    display_session(const display_session&) = delete;
+    display_session& operator=(const display_session&) = delete;
+    ~display_session() {
+        close();
+        set_shortage_cleanup(nullptr, nullptr);
+    }
+
+    bool open(const command_line& options, const display_titles& titles, std::string& error) {
+        if (!open_display(options, titles, display_, error)) return false;
+        console_held_ = display_.is_terminal() && standard_output_is_controlling_terminal();
+        if (console_held_) console_hold();
+        return true;
+    }
+
+    void close() {
+        console_deliver(machine_);
+        close_display(display_);
+        if (console_held_) console_release(true);
+        console_held_ = false;
+        console_flush();
+    }
+
+    active_display& display() { return display_; }
+
+private:
+    machine& machine_;
+    active_display display_;
+    bool console_held_ = false;
+};
+
+// --phases and --ics: the instants of the phases in the named months; no page, no display.
+int run_phases(machine& m, const command_line& options) {
+    const calendar_month_name first = first_month(m, options);
+    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    if (!months) {
+        print_error("no phases for " + month_text(real_month(first.year, first.month)) +
+                    (options.months > 1
+                         ? " and the " + std::to_string(options.months - 1) + " months after it"
+                         : "") +
+                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
+                    std::to_string(last_phase_year));
+        return exit_usage_or_display_error;
+    }
+    const local_zone zone = find_local_zone();
+    if (zone.unknown)
+        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    const std::vector<local_phase> phases = phases_in_months(*months);
+    if (options.ics_path) {
+        if (*options.ics_path == "-" && standard_output_was_closed()) {
+            print_error("cannot write '-': standard output is closed");
+            return exit_usage_or_display_error;
+        }
+        const whole_output_result written =
+            write_whole_output(*options.ics_path, calendar_content, icalendar_of_phases(phases, zone.name));
+        if (written.signal_number != 0) end_by_signal(written.signal_number);
+        if (!written.written) {
+            print_error(written.error);
+            return exit_usage_or_display_error;
+        }
+    }
+    if (options.phases) return print_answer("phases", phase_lines(phases));
+    return exit_shown;
+}
+
+int run(machine& m, int argc, const char* const* argv) {
+    const command_line_result parsed = parse_command_line(argc, argv);
+    const command_line& options = parsed.options;
+    // A bad option is an error whatever else the command line asks for, --help, -V and /?
+    // included.
+    if (!parsed.error.empty()) return report_usage_error(parsed.error);
+    if (options.help) return print_answer("help text", help_text());
+    if (options.version) return print_answer("version", std::string("selk ") + program_version + "\n");
+
+    const auto& arguments = options.arguments;
+    if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text(m);
+    if (options.phases || options.ics_path) return run_phases(m, options);
+
+    const bool png_to_standard_output = options.output_path && *options.output_path == "-";
+    if (png_to_standard_output && standard_output_was_closed()) {
+        print_error("cannot write '-': standard output is closed");
+        return exit_usage_or_display_error;
+    }
+    // The PNG takes standard output; the console's own bytes go beside it, to standard error.
+    if (png_to_standard_output) console_write_to_standard_error(true);
+
+    page_run_settings settings;
+    settings.first = first_month(m, options);
+    settings.months = options.months;
+    settings.browse = options.browse;
+    settings.southern_sky = options.southern_sky;
+    settings.local_evening = options.local_evening;
+    if (options.local_evening) {
+        const local_zone zone = find_local_zone();
+        settings.zone = zone.name;
+        if (zone.unknown)
+            print_error("unknown time zone " + quoted_zone() + " in TZ: the Moons are drawn for UTC");
+    }
+    // Pages named by yymm arguments keep the Delta T they always had; the months the options name
+    // take the one sound for every year.
+    if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
+    const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
+
+    // From here on a signal that would end the program is only noted, and ends it once the
+    // display is put back.
+    catch_ending_signals();
+    display_session session(m);
+    std::string error;
+    if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
+        end_if_signalled();
+        print_error(error);
+        return exit_usage_or_display_error;
+    }
+    const page_run_result result = run_pages(m, session.display(), settings);
+    const active_display ended = session.display();
+    session.close();
+    if (result.ended_by.end == key_wait_end::signal) end_by_signal(result.ended_by.signal_number);
+    end_if_signalled();
+    if (ended.failed) {
+        print_error(ended.failure);
+        return ended.failure_kind == SELK_FAILURE_NO_MEMORY ? exit_no_memory : exit_usage_or_display_error;
+    }
+    return result.status;
+}
+
+}  // namespace
+
+int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
+    // The program's one machine, in static storage as the real machine's memory is: it is there
+    // before the first instruction runs, so no shortage can strike while it is made; starting at
+    // zero, it is zero-filled storage the start need not clear.
+    static machine m;
+    init_machine(m, desc);
+    guard_standard_streams();
+    keep_memory_reserve();
+    try {
+        const int status = run(m, argc, argv);
+        // A signal noted once its handlers were in place (and nothing stopped by it) ends the
+        // program now, as it would have.
+        end_if_signalled();
+        return status;
+    } catch (const std::bad_alloc&) {
+        console_flush();
+        report_memory_shortage();
+        return exit_no_memory;
+    }
+}
+
+}  // namespace selk

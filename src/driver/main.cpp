@@ -1,3 +1,0 @@
-#include "driver/entry.h"
-
-int main(int argc, char** argv) { return selk::selk_main(argc, argv); }

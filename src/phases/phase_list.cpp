@@ -1,0 +1,125 @@
+#include "phases/phase_list.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "calendar/day_number.h"
+#include "calendar/delta_t.h"
+
+namespace selk {
+namespace {
+
+constexpr double unix_epoch_jd = 2440587.5;  // 1970-01-01 0h
+constexpr double seconds_per_day = 86400.0;
+constexpr int64_t minutes_per_day = 1440;
+// The phases are looked for this far beyond the months in UT: more than any zone's offset.
+constexpr double margin_days = 2.0;
+
+int64_t floor_div(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The proleptic Gregorian date and the time of a minute counted from 1970-01-01 0h (the date by
+// H. Hinnant's days-to-civil).
+minute_time time_of_minute(int64_t minutes) {
+    int64_t days = floor_div(minutes, minutes_per_day);
+    const int64_t minute_of_day = minutes - days * minutes_per_day;
+    days += 719468;
+    const int64_t era = floor_div(days, 146097);
+    const int64_t day_of_era = days - era * 146097;
+    const int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const int64_t shifted_month = (5 * day_of_year + 2) / 153;
+    const int64_t day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+    const int64_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+    const int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<int32_t>(year), static_cast<int32_t>(month), static_cast<int32_t>(day),
+            static_cast<int32_t>(minute_of_day / 60), static_cast<int32_t>(minute_of_day % 60)};
+}
+
+// Seconds the zone is ahead of UT at the UT instant t (seconds from 1970-01-01 0h); 0 where the
+// library cannot convert t.
+int32_t offset_at(double t) {
+    const auto instant = static_cast<std::time_t>(std::floor(t));
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr) return 0;
+    return static_cast<int32_t>(local.tm_gmtoff);
+}
+
+int64_t nearest_minute(double seconds) { return static_cast<int64_t>(std::floor(seconds / 60.0 + 0.5)); }
+
+int64_t month_index(int32_t year, int32_t month) { return int64_t{year} * 12 + (month - 1); }
+
+// The Julian date at 0h UT of the first of a real month.
+double first_day_jd(calendar_month_name month) { return day_number(month.year, month.month, 1) - 0.5; }
+
+}  // namespace
+
+std::optional<phase_months> months_for_phases(calendar_month_name first, int months) {
+    const calendar_month_name from = real_month(first.year, first.month);
+    const calendar_month_name to = real_month(from.year, from.month + months - 1);
+    if (from.year < first_phase_year || to.year > last_phase_year) return std::nullopt;
+    return phase_months{from, to};
+}
+
+std::vector<local_phase> phases_in_months(const phase_months& months) {
+    tzset();
+    const calendar_month_name after = real_month(months.last.year, months.last.month + 1);
+    const double from = first_day_jd(months.first) - margin_days;
+    const double to = first_day_jd(after) + margin_days;
+    const int64_t first_index = month_index(months.first.year, months.first.month);
+    const int64_t last_index = month_index(months.last.year, months.last.month);
+
+    std::vector<local_phase> phases;
+    for (const phase_event& event : phases_between_tt(from, to)) {
+        const double jd_ut =
+            event.jde - delta_t_seconds(decimal_year_of_julian_date(event.jde)) / seconds_per_day;
+        const double unix_seconds = (jd_ut - unix_epoch_jd) * seconds_per_day;
+        const int32_t offset = offset_at(unix_seconds);
+        const minute_time local = time_of_minute(nearest_minute(unix_seconds + offset));
+        const int64_t index = month_index(local.year, local.month);
+        if (index < first_index || index > last_index) continue;
+        phases.push_back(
+            {event.lunation, event.phase, time_of_minute(nearest_minute(unix_seconds)), local, offset});
+    }
+    return phases;
+}
+
+std::string offset_text(int32_t offset_seconds) {
+    const char sign = offset_seconds < 0 ? '-' : '+';
+    const int32_t magnitude = offset_seconds < 0 ? -offset_seconds : offset_seconds;
+    char text[16];
+    if (magnitude % 60 == 0)
+        std::snprintf(text, sizeof text, "%c%02d%02d", sign, magnitude / 3600, magnitude / 60 % 60);
+    else
+        std::snprintf(text, sizeof text, "%c%02d%02d%02d", sign, magnitude / 3600, magnitude / 60 % 60,
+                      magnitude % 60);
+    return text;
+}
+
+std::string month_text(calendar_month_name month) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d", month.year, month.month);
+    return text;
+}
+
+std::string phase_lines(const std::vector<local_phase>& phases) {
+    std::string lines;
+    for (const local_phase& p : phases) {
+        char text[48];
+        const minute_time& t = p.local;
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d ", t.year, t.month, t.day, t.hour,
+                      t.minute);
+        lines += text;
+        lines += offset_text(p.offset_seconds);
+        lines += "  ";
+        lines += phase_name(p.phase);
+        lines += '\n';
+    }
+    return lines;
+}
+
+}  // namespace selk

@@ -1,0 +1,63 @@
+#include "cli/options.h"
+#include "support/parse_arguments.h"
+
+#include "support/option_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace selk {
+namespace {
+
+using test::parse;
+using test::remaining;
+
+TEST(CommandLine, TakesTheLongOptionsOutAndKeepsEverythingElseInOrder) {
+    const auto result = parse({"9305", "--output=may.png", "-9305", "-word", "/?", "--scale=3", "x"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.output_path, "may.png");
+    EXPECT_EQ(result.options.scale, 3);
+    EXPECT_EQ(remaining(result.options), (std::vector<std::string>{"9305", "-9305", "-word", "/?", "x"}));
+}
+
+TEST(CommandLine, ReadsEachOptionForm) {
+    struct option_case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> output;
+        std::string_view display;
+        int scale;
+        bool help, version;
+    };
+    const std::vector<option_case> cases{
+        {{"--output", "a b.png", "9305"}, "a b.png", "", 0, false, false},
+        {{"--output", "--help"}, "--help", "", 0, false, false},
+        {{"--output=x.png", "--output=y.png"}, "y.png", "", 0, false, false},
+        {{"--display=window"}, std::nullopt, "window", 0, false, false},
+        {{"--display=terminal", "--scale=32"}, std::nullopt, "terminal", 32, false, false},
+        {{"--help"}, std::nullopt, "", 0, true, false},
+        {{"--version", "9305"}, std::nullopt, "", 0, false, true},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse(c.arguments);
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.options.output_path, c.output);
+        EXPECT_EQ(result.options.display, c.display);
+        EXPECT_EQ(result.options.scale, c.scale);
+        EXPECT_EQ(result.options.help, c.help);
+        EXPECT_EQ(result.options.version, c.version);
+    }
+}
+
+TEST(CommandLine, RejectsUnusableValuesWithAMessageNamingTheProblem) {
+    for (const auto& [arguments, message] : test::option_error_cases()) {
+        const auto result = parse(arguments);
+        EXPECT_NE(result.error.find(message), std::string::npos)
+            << arguments.front() << " gave: '" << result.error << "'";
+    }
+}
+
+}  // namespace
+}  // namespace selk
