@@ -10,16 +10,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 out=$root/build-deb
 
-sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-apt_install() {
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-        --no-install-recommends "$@" >/dev/null
-}
+. scripts/packages.sh
 tools=(dpkg-dev debhelper lintian)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
-done
+mapfile -t missing < <(missing_packages "${tools[@]}")
 profiles=()
 [[ " ${DEB_BUILD_OPTIONS:-} " == *" nocheck "* ]] && profiles=(-Pnocheck)
 if ((${#missing[@]})) || ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then

@@ -6,6 +6,7 @@
 #   scripts/setup.sh bench  that, plus the tools bench/compare_tools.sh measures against
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
 
 profile=${1:-run}
 # tzdata: the zones --at reads its local hour in, and the zones the tests fix.
@@ -23,16 +24,7 @@ if [[ $profile == bench ]]; then
   packages+=(hyperfine ncal pcal ghostscript valgrind time python3 firefox-esr)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing setup "${packages[@]}"
 
 jobs=$(nproc)
 tests=ON; [[ $profile == run ]] && tests=OFF

@@ -5,22 +5,13 @@
 # The font ROM generator is a host tool: the native build in build/ makes it first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
 
 # node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules. The rest is
 # for the native build of the font ROM generator.
 packages=(emscripten node-acorn build-essential cmake pkg-config libdeflate-dev libfreetype-dev
           xfonts-shinonome)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "web: installing ${missing[*]}"
-  sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-    --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing web "${packages[@]}"
 export NODE_PATH=/usr/share/nodejs
 # emcc 3.1.6's tools fail under the built-in fetch of newer node.
 if node --no-experimental-fetch -e '' 2>/dev/null; then export NODE_OPTIONS=--no-experimental-fetch; fi
