@@ -88,7 +88,7 @@ void hand_over(const std::string& display_program, std::string& error) {
 
 }  // namespace
 
-const selk_display_ops* load_display_module(std::string_view name, std::string& error) {
+const selk_display_ops* replace_process_with_display_program(std::string_view name, std::string& error) {
     const std::optional<std::string> module = installed_module_path(name, error);
     if (!module) return nullptr;
     // The display program lives among the modules.

@@ -61,7 +61,7 @@ const selk_display_ops* open_module_file(const std::string& path, std::string_vi
 
 }  // namespace
 
-const selk_display_ops* load_display_module(std::string_view name, std::string& error) {
+const selk_display_ops* open_module_in_process(std::string_view name, std::string& error) {
     static std::map<std::string, const selk_display_ops*, std::less<>> loaded;
     if (const auto found = loaded.find(name); found != loaded.end()) {
         return found->second;

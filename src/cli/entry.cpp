@@ -98,8 +98,9 @@ public:
         set_shortage_cleanup(nullptr, nullptr);
     }
 
-    bool open(const command_line& options, const display_titles& titles, std::string& error) {
-        if (!open_display(options, titles, display_, error)) return false;
+    bool open(const command_line& options, const display_titles& titles, display_module_reach reach,
+              std::string& error) {
+        if (!open_display(options, titles, reach, display_, error)) return false;
         console_held_ = display_.is_terminal() && standard_output_is_controlling_terminal();
         if (console_held_) console_hold();
         return true;
@@ -155,7 +156,7 @@ int run_phases(machine& m, const command_line& options) {
     return exit_shown;
 }
 
-int run(machine& m, int argc, const char* const* argv) {
+int run(machine& m, int argc, const char* const* argv, display_module_reach reach) {
     const command_line_result parsed = parse_command_line(argc, argv);
     const command_line& options = parsed.options;
     // A bad option is an error whatever else the command line asks for, --help, -V and /?
@@ -198,7 +199,7 @@ int run(machine& m, int argc, const char* const* argv) {
     catch_ending_signals();
     display_session session(m);
     std::string error;
-    if (!session.open(options, {window_title(subject), png_title(subject)}, error)) {
+    if (!session.open(options, {window_title(subject), png_title(subject)}, reach, error)) {
         end_if_signalled();
         print_error(error);
         return exit_usage_or_display_error;
@@ -217,7 +218,7 @@ int run(machine& m, int argc, const char* const* argv) {
 
 }  // namespace
 
-int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
+int selk_main(int argc, const char* const* argv, display_module_reach reach, const machine_desc& desc) {
     // The program's one machine, in static storage as the real machine's memory is: it is there
     // before the first instruction runs, so no shortage can strike while it is made; starting at
     // zero, it is zero-filled storage the start need not clear.
@@ -226,7 +227,7 @@ int selk_main(int argc, const char* const* argv, const machine_desc& desc) {
     guard_standard_streams();
     keep_memory_reserve();
     try {
-        const int status = run(m, argc, argv);
+        const int status = run(m, argc, argv, reach);
         // A signal noted once its handlers were in place (and nothing stopped by it) ends the
         // program now, as it would have.
         end_if_signalled();

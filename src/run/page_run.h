@@ -4,7 +4,7 @@
 // frames through the same code.
 #pragma once
 
-#include "cli/display_choice.h"
+#include "run/active_display.h"
 #include "run/page_loop.h"
 #include "run/picture_source.h"
 

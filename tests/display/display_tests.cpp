@@ -175,11 +175,11 @@ TEST(ModuleLoader, LoadsEachBuiltModuleOnceWithItsOwnName) {
             continue;
         }
         std::string error;
-        const selk_display_ops* ops = selk::load_display_module(name, error);
+        const selk_display_ops* ops = selk::open_module_in_process(name, error);
         ASSERT_NE(ops, nullptr) << error;
         EXPECT_EQ(ops->abi_version, SELK_DISPLAY_ABI_VERSION);
         EXPECT_STREQ(ops->name, name.c_str());
-        EXPECT_EQ(selk::load_display_module(name, error), ops);
+        EXPECT_EQ(selk::open_module_in_process(name, error), ops);
     }
 }
 
@@ -197,7 +197,7 @@ TEST(ModuleLoader, RefusesMissingForeignAndMisnamedModules) {
     };
     for (const row& r : rows) {
         std::string error;
-        EXPECT_EQ(selk::load_display_module(r.name, error), nullptr) << r.name;
+        EXPECT_EQ(selk::open_module_in_process(r.name, error), nullptr) << r.name;
         EXPECT_NE(error.find(r.error_part), std::string::npos) << r.name << ": " << error;
     }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/display_choice.h"
 #include "process/ending_signals.h"
 #include "run/page_run.h"
 #include "support/frame_builder.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     const selk::test::test_frame built = build_frame(noise);
     selk::active_display display;
     std::string error;
-    if (!selk::open_display_module(argv[1], request, display, error)) {
+    if (!selk::open_display_module(selk::open_module_in_process, argv[1], request, display, error)) {
         std::fprintf(stderr, "harness: %s\n", error.c_str());
         return 2;
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/display_choice.h"
 #include "frame/display.h"
 #include "frame/frame_halving.h"
 #include "frame/frame_pixels.h"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
     }
     selk::active_display display;
     std::string error;
-    if (!selk::open_display_module(argv[1], request, display, error)) {
+    if (!selk::open_display_module(selk::open_module_in_process, argv[1], request, display, error)) {
         std::fprintf(stderr, "harness: %s\n", error.c_str());
         return 2;
     }

@@ -34,5 +34,5 @@ int main(int argc, char** argv) {
     }
     std::vector<const char*> arguments{argv[0]};
     for (++i; i < argc; ++i) arguments.push_back(argv[i]);
-    return selk::selk_main(static_cast<int>(arguments.size()), arguments.data(), seams);
+    return selk::selk_main(static_cast<int>(arguments.size()), arguments.data(), selk::open_module_in_process, seams);
 }
