@@ -23,13 +23,9 @@ std::string half_width_utf8(uint8_t code) {
     if (code == 0x5C) return "\u00A5";
     if (code == 0x7E) return "\u203E";
     if (code < 0x80) return std::string(1, static_cast<char>(code));
-    if (code < 0xA1 || code > 0xDF) return "?";
-    const unsigned scalar = 0xFF61u + (code - 0xA1u);  // U+FF61-U+FF9F
-    std::string out;
-    out += static_cast<char>(0xE0u | (scalar >> 12));
-    out += static_cast<char>(0x80u | ((scalar >> 6) & 0x3Fu));
-    out += static_cast<char>(0x80u | (scalar & 0x3Fu));
-    return out;
+    if (!is_half_width_katakana(code)) return "?";
+    const std::array<char, 3> utf8 = half_width_katakana_utf8(code);
+    return {utf8.begin(), utf8.end()};
 }
 
 // The kanji of the page's own words, so that a page needs no converter.

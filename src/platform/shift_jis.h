@@ -1,6 +1,7 @@
 // Shift-JIS byte classes and codes shared by the text drawing, the console and the frame's text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace selk {
@@ -26,6 +27,18 @@ constexpr uint16_t shift_jis_to_jis(uint8_t lead, uint8_t trail) {
     return static_cast<uint16_t>(((row & 0xFFu) << 8) | (cell & 0xFFu));
 }
 
+// True for the single bytes of half-width katakana, A1h-DFh.
+constexpr bool is_half_width_katakana(uint8_t byte) { return byte >= 0xA1 && byte <= 0xDF; }
+
+// The UTF-8 of a half-width katakana byte: U+FF61-U+FF9F, always three bytes.
+constexpr std::array<char, 3> half_width_katakana_utf8(uint8_t byte) {
+    const unsigned scalar = 0xFF61u + (byte - 0xA1u);
+    return {static_cast<char>(0xE0u | (scalar >> 12)), static_cast<char>(0x80u | ((scalar >> 6) & 0x3Fu)),
+            static_cast<char>(0x80u | (scalar & 0x3Fu))};
+}
+
+static_assert(half_width_katakana_utf8(0xA1) == std::array<char, 3>{'\xEF', '\xBD', '\xA1'});  // U+FF61
+static_assert(half_width_katakana_utf8(0xDF) == std::array<char, 3>{'\xEF', '\xBE', '\x9F'});  // U+FF9F
 static_assert(shift_jis_to_jis(0x94, 0x4E) == 0x472F);  // 年
 static_assert(shift_jis_to_jis(0x8C, 0x8E) == 0x376E);  // 月
 static_assert(shift_jis_to_jis(0x81, 0x40) == 0x2121);  // ideographic space

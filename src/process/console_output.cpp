@@ -63,14 +63,12 @@ class locale_converter {
 public:
     void convert(std::string_view character, std::string& out) {
         const auto byte = static_cast<unsigned char>(character[0]);
-        if (character.size() != 1 || byte < 0xA1 || byte > 0xDF) {
+        if (character.size() != 1 || !is_half_width_katakana(byte)) {
             out.push_back('?');
             return;
         }
-        const unsigned code = 0xFF61u + (byte - 0xA1u);
-        out.push_back(static_cast<char>(0xE0u | (code >> 12)));
-        out.push_back(static_cast<char>(0x80u | ((code >> 6) & 0x3Fu)));
-        out.push_back(static_cast<char>(0x80u | (code & 0x3Fu)));
+        const std::array<char, 3> utf8 = half_width_katakana_utf8(byte);
+        out.append(utf8.data(), utf8.size());
     }
 };
 #else
