@@ -35,7 +35,9 @@ double observed_delta_t_seconds(double decimal_year);
 double decimal_year_of_julian_date(double julian_date);
 
 // Whether a calendar year lies where the page's own models hold (1850-2049).
-constexpr bool own_models_hold(int year) { return year >= own_models_first_year && year < own_models_end_year; }
+constexpr bool own_models_hold(int year) {
+    return year >= own_models_first_year && year < own_models_end_year;
+}
 
 // Which Delta T a page's time argument takes: the page's own two models for every year, as pages
 // named by yymm arguments always have, or the one above for the months only the options reach.

@@ -48,7 +48,7 @@ constexpr std::array<double, 27> annual_seconds = {
 static_assert(first_biennial_year + 2 * (biennial_seconds.size() - 1) + 2 == first_annual_year);
 
 constexpr int last_table_year = first_annual_year + static_cast<int>(annual_seconds.size()) - 1;
-constexpr double blend_in_years = 20.0;    // before the table: from the long-term model to its first value
+constexpr double blend_in_years = 20.0;   // before the table: from the long-term model to its first value
 constexpr double blend_out_end = 2150.0;  // after it: from its last value to the long-term model
 
 struct table_node {

@@ -44,10 +44,10 @@ constexpr std::array<periodic_term, 2> sun_terms{{
 }};
 
 constexpr std::array<periodic_term, 4> moon_terms{{
-    {6.2888, 0, 0, 1},   // equation of centre
-    {1.274, 2, 0, -1},   // evection
-    {0.6583, 2, 0, 0},   // variation
-    {0.2136, 0, 0, 2},   // second harmonic of the equation of centre
+    {6.2888, 0, 0, 1},  // equation of centre
+    {1.274, 2, 0, -1},  // evection
+    {0.6583, 2, 0, 0},  // variation
+    {0.2136, 0, 0, 2},  // second harmonic of the equation of centre
 }};
 
 constexpr double quarter_turn = 90.0;
@@ -66,8 +66,8 @@ double sum_of_terms(const std::array<periodic_term, count>& terms, const mean_el
 }  // namespace
 
 mean_elements_of_date mean_elements_at(double t) {
-    return {moon_mean_longitude.at(t), mean_elongation.at(t), sun_mean_anomaly.at(t),
-            moon_mean_anomaly.at(t), sun_mean_longitude.at(t)};
+    return {moon_mean_longitude.at(t), mean_elongation.at(t), sun_mean_anomaly.at(t), moon_mean_anomaly.at(t),
+            sun_mean_longitude.at(t)};
 }
 
 double sun_longitude_all_years(const mean_elements_of_date& at) {

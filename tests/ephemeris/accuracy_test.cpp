@@ -6,6 +6,7 @@
 // alone. Over 1950-2049 the page's Delta T is within about 35 s of the observed and predicted
 // one, which moves the elongation by at most 0.005 degrees.
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "calendar/delta_t.h"
 #include "calendar/time_argument.h"
+#include "ephemeris/all_years_series.h"
 #include "ephemeris/erfa_sky.h"
 #include "ephemeris/phase_shape.h"
 
@@ -175,10 +177,11 @@ TEST_P(EphemerisAccuracyLongTerm, ElongationAgainstErfa) {
     EXPECT_EQ(f.days_more_columns_off, 0);
 }
 
-// Near J2000.0 the bounds are 0.66 and 0.48 degrees: the series lose little over ten centuries.
+// Near J2000.0 the bounds are 0.66 and 0.48 degrees: on the mean elements with their higher powers
+// the series lose nothing over ten centuries.
 INSTANTIATE_TEST_SUITE_P(OldAndFarYears, EphemerisAccuracyLongTerm,
-                         ::testing::Values(year_span{1000, 1800, 29599, 0.77, 0.56},
-                                           year_span{2050, 3000, 35080, 0.68, 0.48}),
+                         ::testing::Values(year_span{1000, 1800, 29599, 0.67, 0.52},
+                                           year_span{2050, 3000, 35080, 0.63, 0.45}),
                          [](const ::testing::TestParamInfo<year_span>& span) {
                              return "from" + std::to_string(span.param.first) + "to" +
                                     std::to_string(span.param.last);
@@ -208,6 +211,33 @@ TEST(EphemerisAccuracyAllYears, DISABLED_EveryDayOfEveryYear) {
         print(span + ", Sun of eraEpv00", measure(years_from(first, last, 1), 11, delta_t_model::long_term));
         print(span + ", Sun of eraPlan94",
               measure(years_from(first, last, 1), 11, delta_t_model::long_term, sun_theory::plan94));
+    }
+}
+
+// How far apart two published sets of mean elements put the Moon far from today: the page's
+// series on Meeus' ELP-2000/82 polynomials against the same series on the IERS 2003 fundamental
+// arguments (Simon et al. 1994, eraFa*03), at 0h TT of every 10th day; printed for
+// docs/accuracy.md (--gtest_also_run_disabled_tests). The elongation grows 0.508 degrees an hour.
+TEST(EphemerisAccuracyAllYears, DISABLED_SpreadOfTheMeanElements) {
+    const auto degrees = [](double radians) { return radians * 180.0 / 3.14159265358979323846; };
+    for (int first = 1; first <= 9999; first += 1000) {
+        const int last = std::min(first + 999, 9999);
+        const double from = test::erfa_julian_date(first, 1, 1);
+        const double to = test::erfa_julian_date(last + 1, 1, 1);
+        double largest = 0.0;
+        for (double jd = from; jd < to; jd += 10.0) {
+            const double t = (jd - j2000) / days_per_century;
+            mean_elements_of_date simon{};
+            simon.elongation = degrees(eraFad03(t));
+            simon.sun_anomaly = degrees(eraFalp03(t));
+            simon.moon_anomaly = degrees(eraFal03(t));
+            simon.moon_longitude = degrees(eraFaf03(t) + eraFaom03(t));
+            simon.sun_longitude = simon.moon_longitude - simon.elongation;
+            const double e_simon = moon_longitude_all_years(simon) - sun_longitude_all_years(simon);
+            largest = std::max(largest, std::fabs(test::angle_difference(elongation_all_years(t), e_simon)));
+        }
+        std::printf("%d-%d: the two sets of mean elements differ by up to %.3f deg, %.2f h of the Moon\n",
+                    first, last, largest, largest / 0.508);
     }
 }
 

@@ -28,8 +28,8 @@ double jd_at_0h(const chr::year_month_day& date) {
 double page_elongation(const chr::year_month_day& date, int day_offset) {
     return elongation_degrees(static_cast<int16_t>(int{date.year()}),
                               static_cast<int16_t>(unsigned{date.month()}),
-                              static_cast<int16_t>(static_cast<int>(unsigned{date.day()}) + day_offset), 11, 0, 0,
-                              delta_t_model::long_term);
+                              static_cast<int16_t>(static_cast<int>(unsigned{date.day()}) + day_offset), 11,
+                              0, 0, delta_t_model::long_term);
 }
 
 double degrees_from(double elongation, double syzygy) {
@@ -68,7 +68,8 @@ agreement agreement_in_year(int year) {
 
 // With the page's linear elements alone 19 of 25 phases of 9000 fell on another day.
 TEST(PagePhaseAgreement, NewAndFullMoonsOnTheListedDayThroughTheCalendar) {
-    for (const int year : {1, 500, 1000, 1504, 2500, 3000, 4000, 5000, 6000, 7000, 7800, 8500, 9000, 9500, 9998}) {
+    for (const int year :
+         {1, 500, 1000, 1504, 2500, 3000, 4000, 5000, 6000, 7000, 7800, 8500, 9000, 9500, 9998}) {
         const agreement a = agreement_in_year(year);
         EXPECT_GE(a.phases, 20) << year;
         EXPECT_EQ(a.other_day, 0) << year;

@@ -128,8 +128,8 @@ struct listed_phase {
 };
 
 std::vector<listed_phase> phases_listed_in_utc(int year) {
-    const std::string command =
-        "TZ=UTC " + std::string(SELK_PROGRAM) + " --phases --months=12 --month=" + std::to_string(year) + "-01";
+    const std::string command = "TZ=UTC " + std::string(SELK_PROGRAM) +
+                                " --phases --months=12 --month=" + std::to_string(year) + "-01";
     std::vector<listed_phase> listed;
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) return listed;
@@ -159,7 +159,8 @@ TEST(PhaseTimesAccuracy, ListedMinutesOf2000To2025HaveNoBias) {
     for (int year = 2000; year <= 2025; ++year) {
         const double delta_t_days = mid_year_delta_t[year - 2000] / seconds_per_day;
         for (const listed_phase& listed : phases_listed_in_utc(year)) {
-            const double almanac = reference_instant(listed.jd_ut + delta_t_days, listed.phase) - delta_t_days;
+            const double almanac =
+                reference_instant(listed.jd_ut + delta_t_days, listed.phase) - delta_t_days;
             const double almanac_minute = std::floor(almanac * 1440.0 + 0.5) / 1440.0;
             sum += (listed.jd_ut - almanac) * seconds_per_day;
             ++count;
