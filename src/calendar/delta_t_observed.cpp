@@ -1,7 +1,6 @@
 // Delta T as it was observed: a table of values at 1 January up to the present, the long-term
 // model before it and after it.
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -51,28 +50,24 @@ constexpr int last_table_year = first_annual_year + static_cast<int>(annual_seco
 constexpr double blend_in_years = 20.0;   // before the table: from the long-term model to its first value
 constexpr double blend_out_end = 2150.0;  // after it: from its last value to the long-term model
 
+// The table's values in time order, the biennial ones first: the year and the seconds of one.
 struct table_node {
     double year;
     double seconds;
 };
 
-table_node node_at_or_before(double year) {
-    if (year < first_annual_year) {
-        const auto i = static_cast<std::size_t>(std::floor((year - first_biennial_year) / 2.0));
-        return {first_biennial_year + 2.0 * static_cast<double>(i), biennial_seconds[i]};
-    }
-    const auto i = static_cast<std::size_t>(std::floor(year - first_annual_year));
-    return {first_annual_year + static_cast<double>(i), annual_seconds[i]};
+table_node node(std::size_t k) {
+    if (k < biennial_seconds.size())
+        return {first_biennial_year + 2.0 * static_cast<double>(k), biennial_seconds[k]};
+    const std::size_t j = k - biennial_seconds.size();
+    return {first_annual_year + static_cast<double>(j), annual_seconds[j]};
 }
 
-table_node node_after(const table_node& node) {
-    if (node.year < first_annual_year - 2) {
-        const auto i = static_cast<std::size_t>((node.year - first_biennial_year) / 2.0) + 1;
-        return {node.year + 2.0, biennial_seconds[i]};
-    }
-    if (node.year < first_annual_year) return {first_annual_year, annual_seconds.front()};
-    const auto i = static_cast<std::size_t>(node.year - first_annual_year) + 1;
-    return {node.year + 1.0, annual_seconds[i]};
+// The last node at or before a year of first_biennial_year up to (not including) last_table_year.
+std::size_t node_at_or_before(double year) {
+    if (year < first_annual_year)
+        return static_cast<std::size_t>(std::floor((year - first_biennial_year) / 2.0));
+    return biennial_seconds.size() + static_cast<std::size_t>(std::floor(year - first_annual_year));
 }
 
 double blend(double from_value, double to_value, double weight) {
@@ -93,8 +88,9 @@ double observed_delta_t_seconds(double decimal_year) {
         const double weight = (y - last_table_year) / (blend_out_end - last_table_year);
         return blend(annual_seconds.back(), delta_t_seconds(y), weight);
     }
-    const table_node before = node_at_or_before(y);
-    const table_node after = node_after(before);
+    const std::size_t k = node_at_or_before(y);
+    const table_node before = node(k);
+    const table_node after = node(k + 1);
     return blend(before.seconds, after.seconds, (y - before.year) / (after.year - before.year));
 }
 

@@ -24,17 +24,16 @@ TEST(AllYearsSeries, MeanElementsOfTheWorkedExample) {
 }
 
 // Near J2000.0 the series are the page's own to a few thousandths of a degree; far from it the
-// page's linear elements drift from them by the terms in T^2 and beyond: 10 degrees of the Moon's
-// mean longitude by the year 9999 (T = 80).
+// page's linear elements drift from them by the terms in T^2 and beyond (T = 80 is the year 9999).
 TEST(AllYearsSeries, ThePagesSeriesNearJ2000AndNotFarAway) {
     struct row {
         double t;
         double least, most;  // degrees between the two elongations
     };
     const row rows[] = {
-        {-1.5, 0.0, 0.01}, {-0.5, 0.0, 0.01}, {0.0, 0.0, 0.01}, {0.5, 0.0, 0.01},
-        {-19.0, 0.2, 1.5},  // the year 100
-        {80.0, 5.0, 20.0},  // the year 9999
+        {-1.5, 0.0, 0.005}, {-0.5, 0.0, 0.005}, {0.0, 0.0, 0.005}, {0.5, 0.0, 0.005},
+        {-19.0, 0.3, 0.5},    // the year 100: 0.38 degrees
+        {80.0, 13.0, 15.0},   // the year 9999: 14.05 degrees
     };
     for (const row& r : rows) {
         double sun = 0.0;
