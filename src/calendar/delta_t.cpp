@@ -78,12 +78,12 @@ double julian_date_of_decimal_year(double year) {
 // The page's degree-12 polynomial, its argument in Julian centuries from JD 2415020.0.
 double own_polynomial(double year) {
     const double t = (julian_date_of_decimal_year(year) - own_polynomial_epoch) / days_per_julian_century;
-    return delta_t_polynomial(t) * seconds_per_day;
+    return delta_t_polynomial_seconds(t);
 }
 
 // The linear law as a straight line through the value it holds at the end of each year: equal to
 // the law's 2049 value at 2050.0, so the blend after it starts without a step.
-double linear_law_line(double year) { return delta_t_linear(1990) + 0.8 * (year - 1991.0); }
+double linear_law_line(double year) { return delta_t_linear_seconds(1990) + 0.8 * (year - 1991.0); }
 
 double blend(double from_value, double to_value, double weight) {
     return from_value + weight * (to_value - from_value);
@@ -103,7 +103,7 @@ double delta_t_seconds(double decimal_year) {
         return blend(linear_law_line(y), espenak_meeus(y), weight);
     }
     if (y < 1976.0) return own_polynomial(y);
-    return delta_t_linear(static_cast<int16_t>(std::floor(y)));
+    return delta_t_linear_seconds(static_cast<int16_t>(std::floor(y)));
 }
 
 double decimal_year_of_julian_date(double julian_date) {
@@ -111,8 +111,7 @@ double decimal_year_of_julian_date(double julian_date) {
 }
 
 double time_argument_all_years(astro_date date, astro_time time) {
-    if (date.year >= own_models_first_year && date.year < own_models_end_year)
-        return time_argument(date, time);
+    if (own_models_hold(date.year)) return time_argument(date, time);
     const double jd0 = julian_date_at_0h(date);
     const double ut_hours = static_cast<double>(time.second) / 3600.0 + time.minute / 60.0 + time.hour;
     const double delta_t = delta_t_seconds(decimal_year_of_julian_date(jd0 + ut_hours / 24.0));

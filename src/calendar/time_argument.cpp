@@ -53,31 +53,31 @@ double julian_date_at_0h(astro_date date) {
     return static_cast<double>(day_number(date.year, date.month, date.day)) - noon_to_midnight_days;
 }
 
-double delta_t_polynomial(double t) {
-    // Horner's scheme from the highest power down.
-    double sum = delta_t_coefficients.back();
+double delta_t_polynomial_seconds(double t) {
+    // Horner's scheme from the highest power down, in days, then one product to seconds.
+    double days = delta_t_coefficients.back();
     for (std::size_t k = delta_t_coefficients.size() - 1; k-- > 0;)
-        sum = sum * t + delta_t_coefficients[k];
-    return sum;
+        days = days * t + delta_t_coefficients[k];
+    return days * seconds_per_day;
 }
 
-double delta_t_linear(int16_t year) {
+double delta_t_linear_seconds(int16_t year) {
     const int16_t d = wrap_to_int16(year - linear_law_year);
     return d * linear_law_rate + linear_law_seconds;
 }
 
 double time_argument(astro_date date, astro_time time) {
     const double jd0 = julian_date_at_0h(date);
-    double delta_t = 0.0;  // seconds
+    double tt_minus_ut_seconds = 0.0;
     if (date.year > last_polynomial_year) {
-        delta_t = delta_t_linear(date.year);
+        tt_minus_ut_seconds = delta_t_linear_seconds(date.year);
     } else {
         // The polynomial's argument is taken at 0h: the time of day does not enter it.
         const double t = (jd0 - delta_t_polynomial_epoch) * centuries_per_day;
-        delta_t = delta_t_polynomial(t) * seconds_per_day;
+        tt_minus_ut_seconds = delta_t_polynomial_seconds(t);
     }
     // TT hours from 0h UT of the date.
-    const double hours = (static_cast<double>(time.second) + delta_t) * hours_per_second +
+    const double hours = (static_cast<double>(time.second) + tt_minus_ut_seconds) * hours_per_second +
                          time.minute * hours_per_minute + time.hour;
     return hours * centuries_per_hour + (jd0 - j2000) * centuries_per_day;
 }

@@ -23,12 +23,13 @@ struct astro_time {
 // 0.5 less than day_number of the same date.
 double julian_date_at_0h(astro_date date);
 
-// Delta T = TT - UT in days, for t in Julian centuries from JD 2415020.0; used up to 1975.
-double delta_t_polynomial(double t);
+// Delta T = TT - UT in seconds, for t in Julian centuries from JD 2415020.0; used up to 1975.
+// The polynomial itself gives days; the product with 86400 is the seconds returned.
+double delta_t_polynomial_seconds(double t);
 
 // Delta T in seconds for a calendar year from 1976 on: 58.0 + 0.8 * (year - 1990), the
 // difference taken in 16 bits.
-double delta_t_linear(int16_t year);
+double delta_t_linear_seconds(int16_t year);
 
 // T in Julian centuries of TT from JD 2451545.0 (J2000.0); negative before it, never clamped.
 // Delta T comes from the polynomial for years up to 1975, from the linear law after; T is about

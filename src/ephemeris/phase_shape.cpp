@@ -5,6 +5,7 @@
 
 #include "calendar/fixed_width.h"
 #include "calendar/time_argument.h"
+#include "ephemeris/all_years_series.h"
 #include "ephemeris/series.h"
 
 namespace selk {
@@ -15,6 +16,8 @@ double elongation_degrees(int16_t year, int16_t month, int16_t day, int16_t hour
     const astro_date date{year, wrap_to_int8(month), wrap_to_int8(day)};
     const astro_time time{wrap_to_int8(hour), wrap_to_int8(minute), static_cast<float>(seconds)};
     const double t = time_argument_by(model, date, time);
+    // The page's own tables where its own models hold; far from them their linear elements drift.
+    if (model == delta_t_model::long_term && !own_models_hold(date.year)) return elongation_all_years(t);
     double sun = 0.0;
     double moon = 0.0;
     sun_longitude(t, sun);

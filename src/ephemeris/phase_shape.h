@@ -17,8 +17,9 @@ struct phase_shape {
 };
 
 // The Moon's ecliptic longitude less the Sun's, reduced to 0-360 degrees, at the given UT date
-// and time. Month, day, hour and minute are narrowed to 8 bits with wrap-around. Delta T is the
-// page's own unless the long-term model is asked for.
+// and time. Month, day, hour and minute are narrowed to 8 bits with wrap-around. Delta T and the
+// series are the page's own unless the long-term model is asked for: then outside 1850-2049 the
+// long-term Delta T and the series on mean elements with their higher powers of time.
 double elongation_degrees(int16_t year, int16_t month, int16_t day, int16_t hour, int16_t minute,
                           int16_t seconds, delta_t_model model = delta_t_model::own);
 

@@ -76,7 +76,7 @@ std::vector<local_phase> phases_in_months(const phase_months& months) {
     std::vector<local_phase> phases;
     for (const phase_event& event : phases_between_tt(from, to)) {
         const double jd_ut =
-            event.jde - delta_t_seconds(decimal_year_of_julian_date(event.jde)) / seconds_per_day;
+            event.jde - observed_delta_t_seconds(decimal_year_of_julian_date(event.jde)) / seconds_per_day;
         const double unix_seconds = (jd_ut - unix_epoch_jd) * seconds_per_day;
         const int32_t offset = offset_at(unix_seconds);
         const minute_time local = time_of_minute(nearest_minute(unix_seconds + offset));

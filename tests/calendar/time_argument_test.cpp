@@ -37,14 +37,14 @@ TEST(TimeArgument, JulianDatesAtZeroHours) {
 }
 
 TEST(TimeArgument, DeltaTModels) {
-    EXPECT_EQ(delta_t_polynomial(0.0), -0.000029);
-    EXPECT_NEAR(delta_t_polynomial(0.5) * 86400.0, 28.301, 5e-4);
-    EXPECT_NEAR(delta_t_polynomial(0.759959) * 86400.0, 46.519, 5e-4);
-    EXPECT_EQ(delta_t_linear(1990), 58.0);
-    EXPECT_EQ(delta_t_linear(2000), 66.0);
-    EXPECT_NEAR(delta_t_linear(2049), 105.2, 1e-12);
+    EXPECT_EQ(delta_t_polynomial_seconds(0.0), -0.000029 * 86400.0);
+    EXPECT_NEAR(delta_t_polynomial_seconds(0.5), 28.301, 5e-4);
+    EXPECT_NEAR(delta_t_polynomial_seconds(0.759959), 46.519, 5e-4);
+    EXPECT_EQ(delta_t_linear_seconds(1990), 58.0);
+    EXPECT_EQ(delta_t_linear_seconds(2000), 66.0);
+    EXPECT_NEAR(delta_t_linear_seconds(2049), 105.2, 1e-12);
     // The year difference is a 16-bit quantity and wraps: -32768 - 1990 is 30778.
-    EXPECT_NEAR(delta_t_linear(INT16_MIN), 30778 * 0.8 + 58.0, 1e-9);
+    EXPECT_NEAR(delta_t_linear_seconds(INT16_MIN), 30778 * 0.8 + 58.0, 1e-9);
 }
 
 TEST(TimeArgument, SwitchOfTheDeltaTModel) {

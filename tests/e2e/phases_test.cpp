@@ -34,14 +34,14 @@ TEST(Phases, ListsThePhasesOfTheNamedMonthsInLocalTime) {
          "2018-01-08 22:25 +0000  last quarter\n"
          "2018-01-17 02:17 +0000  new Moon\n"
          "2018-01-24 22:20 +0000  first quarter\n"
-         "2018-01-31 13:26 +0000  full Moon\n"},
+         "2018-01-31 13:27 +0000  full Moon\n"},
         // None in the February after, in UT; fourteen hours east, January's second is February's.
         {"UTC", {"1802", "--phases"},
          "2018-02-07 15:54 +0000  last quarter\n"
          "2018-02-15 21:05 +0000  new Moon\n"
          "2018-02-23 08:09 +0000  first quarter\n"},
         {"Pacific/Kiritimati", {"--phases", "1802"},
-         "2018-02-01 03:26 +1400  full Moon\n"
+         "2018-02-01 03:27 +1400  full Moon\n"
          "2018-02-08 05:54 +1400  last quarter\n"
          "2018-02-16 11:05 +1400  new Moon\n"
          "2018-02-23 22:09 +1400  first quarter\n"},
@@ -52,14 +52,14 @@ TEST(Phases, ListsThePhasesOfTheNamedMonthsInLocalTime) {
          "1993-05-29 03:21 +0900  first quarter\n"},
         // A half-hour zone; summer time beginning within the month (10 March).
         {"Asia/Kolkata", {"--phases", "--month=2024-03"},
-         "2024-03-03 20:53 +0530  last quarter\n"
+         "2024-03-03 20:54 +0530  last quarter\n"
          "2024-03-10 14:30 +0530  new Moon\n"
-         "2024-03-17 09:40 +0530  first quarter\n"
+         "2024-03-17 09:41 +0530  first quarter\n"
          "2024-03-25 12:30 +0530  full Moon\n"},
         {"America/New_York", {"--phases", "--month=2024-03"},
-         "2024-03-03 10:23 -0500  last quarter\n"
+         "2024-03-03 10:24 -0500  last quarter\n"
          "2024-03-10 05:00 -0400  new Moon\n"
-         "2024-03-17 00:10 -0400  first quarter\n"
+         "2024-03-17 00:11 -0400  first quarter\n"
          "2024-03-25 03:00 -0400  full Moon\n"},
         // Summer time ending within the month, in a half-hour zone.
         {"Australia/Adelaide", {"--phases", "--month=2024-04"},
@@ -71,13 +71,13 @@ TEST(Phases, ListsThePhasesOfTheNamedMonthsInLocalTime) {
         {"America/Los_Angeles", {"--phases", "--months=2", "--month=2017-12"},
          "2017-12-03 07:47 -0800  full Moon\n"
          "2017-12-09 23:51 -0800  last quarter\n"
-         "2017-12-17 22:30 -0800  new Moon\n"
+         "2017-12-17 22:31 -0800  new Moon\n"
          "2017-12-26 01:20 -0800  first quarter\n"
          "2018-01-01 18:24 -0800  full Moon\n"
          "2018-01-08 14:25 -0800  last quarter\n"
          "2018-01-16 18:17 -0800  new Moon\n"
          "2018-01-24 14:20 -0800  first quarter\n"
-         "2018-01-31 05:26 -0800  full Moon\n"},
+         "2018-01-31 05:27 -0800  full Moon\n"},
         // The 14th month of 1993 is February 1994, as the page lays it out.
         {"UTC", {"--phases", "9314"},
          "1994-02-03 08:06 +0000  last quarter\n"

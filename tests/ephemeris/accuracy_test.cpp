@@ -1,17 +1,12 @@
-// The elongation of the Moon against ERFA, for every day of the calendar's years 1950-2049 at
-// 11:00 UT, the time of day the page draws, and at other hours a local evening can give.
+// The elongation of the Moon against ERFA (erfa_sky.h), for every day of the calendar's years
+// 1950-2049 at 11:00 UT, the time of day the page draws, and at other hours a local evening can
+// give; with the long-term Delta T, for days of the years 1-9999.
 //
-// Reference: the Earth from eraEpv00 (the Sun's geocentric direction is minus the Earth's
-// heliocentric position, moved by the annual aberration of the Earth's barycentric velocity),
-// the Moon from eraMoon98 (geocentric, GCRS, geometric: for the Moon light-time and aberration
-// nearly cancel). Both are turned to the mean ecliptic and equinox of date with eraEcm06 and
-// given the nutation in longitude of eraNut06a, which cancels in the difference. TT is UT plus
-// the program's own Delta T model, so that the figures measure the series alone; the model is
-// within about 35 s of the observed and predicted Delta T over these years, which moves the
-// elongation by at most 0.005 degrees.
+// TT is the page's own: the T its series are evaluated at, so that the figures measure the series
+// alone. Over 1950-2049 the page's Delta T is within about 35 s of the observed and predicted
+// one, which moves the elongation by at most 0.005 degrees.
 
 #include <erfa.h>
-#include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,55 +18,24 @@
 
 #include "calendar/delta_t.h"
 #include "calendar/time_argument.h"
+#include "ephemeris/all_years_series.h"
+#include "ephemeris/erfa_sky.h"
 #include "ephemeris/phase_shape.h"
 
 namespace selk {
 namespace {
 
-constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
+using test::sun_theory;
 
-// Ecliptic longitude of date in degrees (0-360) of a GCRS vector at the TT date 2400000.5 + mjd.
-double longitude_of_date(double mjd, double gcrs[3]) {
-    double ecliptic_matrix[3][3];
-    eraEcm06(ERFA_DJM0, mjd, ecliptic_matrix);
-    double ecliptic[3];
-    eraRxp(ecliptic_matrix, gcrs, ecliptic);
-    double dpsi = 0.0;
-    double deps = 0.0;
-    eraNut06a(ERFA_DJM0, mjd, &dpsi, &deps);
-    const double lambda = std::atan2(ecliptic[1], ecliptic[0]) + dpsi;
-    return eraAnp(lambda) * degrees_per_radian;
-}
+constexpr double j2000 = 2451545.0;
+constexpr double days_per_century = 36525.0;
 
-// The Delta T of the reference: the page's own models (the polynomial's argument at 0h), or the
-// long-term one at the instant.
-double reference_delta_t(delta_t_model model, int y, double jd0, double jd_ut) {
-    if (model == delta_t_model::long_term) return delta_t_seconds(decimal_year_of_julian_date(jd_ut));
-    return y > 1975 ? delta_t_linear(static_cast<int16_t>(y))
-                    : delta_t_polynomial((jd0 - 2415020.0) / 36525.0) * 86400.0;
-}
-
-// The reference elongation in degrees (0-360) at a whole hour of UT of a date.
-double reference_elongation(int y, int m, int d, int hour, delta_t_model model = delta_t_model::own) {
-    double djm0 = 0.0;
-    double mjd = 0.0;
-    EXPECT_EQ(eraCal2jd(y, m, d, &djm0, &mjd), 0);
-    const double mjd_ut = mjd + hour / 24.0;
-    const double delta_t = reference_delta_t(model, y, djm0 + mjd, djm0 + mjd_ut);
-    const double mjd_tt = mjd_ut + delta_t / 86400.0;
-
-    double heliocentric[2][3];
-    double barycentric[2][3];
-    eraEpv00(ERFA_DJM0, mjd_tt, heliocentric, barycentric);
-    double sun[3];
-    const double distance = eraPm(heliocentric[0]);
-    for (int i = 0; i < 3; ++i) sun[i] = -heliocentric[0][i] / distance + barycentric[1][i] / ERFA_DC;
-
-    double moon[2][3];
-    eraMoon98(ERFA_DJM0, mjd_tt, moon);
-
-    const double e = longitude_of_date(mjd_tt, moon[0]) - longitude_of_date(mjd_tt, sun);
-    return e < 0.0 ? e + 360.0 : e;
+// The reference elongation in degrees (0-360) at a whole hour of UT of a date, at the page's TT.
+double reference_elongation(int y, int m, int d, int hour, delta_t_model model,
+                            sun_theory sun = sun_theory::epv00) {
+    const astro_date date{static_cast<int16_t>(y), static_cast<int8_t>(m), static_cast<int8_t>(d)};
+    const double t = time_argument_by(model, date, {static_cast<int8_t>(hour), 0, 0.0f});
+    return test::erfa_elongation(j2000 + t * days_per_century, sun);
 }
 
 // The largest difference, in Moon columns, between the pictures of two phase shapes over the
@@ -111,7 +75,8 @@ struct accuracy_figures {
     int days_other_case = 0;
 };
 
-accuracy_figures measure(const std::vector<int>& years, int hour, delta_t_model model) {
+accuracy_figures measure(const std::vector<int>& years, int hour, delta_t_model model,
+                         sun_theory sun = sun_theory::epv00) {
     namespace chr = std::chrono;
     accuracy_figures figures;
     std::vector<double> errors;
@@ -123,10 +88,8 @@ accuracy_figures measure(const std::vector<int>& years, int hour, delta_t_model 
                 const double e =
                     elongation_degrees(static_cast<int16_t>(y), static_cast<int16_t>(m),
                                        static_cast<int16_t>(d), static_cast<int16_t>(hour), 0, 0, model);
-                const double reference = reference_elongation(y, m, d, hour, model);
-                double error = e - reference;
-                if (error > 180.0) error -= 360.0;
-                if (error < -180.0) error += 360.0;
+                const double reference = reference_elongation(y, m, d, hour, model, sun);
+                const double error = test::angle_difference(e, reference);
                 errors.push_back(std::fabs(error));
                 if (!same_case(e, reference)) {
                     ++figures.days_other_case;
@@ -214,14 +177,69 @@ TEST_P(EphemerisAccuracyLongTerm, ElongationAgainstErfa) {
     EXPECT_EQ(f.days_more_columns_off, 0);
 }
 
-// Near J2000.0 the bounds are 0.66 and 0.48 degrees: the series lose little over ten centuries.
+// Near J2000.0 the bounds are 0.66 and 0.48 degrees: on the mean elements with their higher powers
+// the series lose nothing over ten centuries.
 INSTANTIATE_TEST_SUITE_P(OldAndFarYears, EphemerisAccuracyLongTerm,
-                         ::testing::Values(year_span{1000, 1800, 29599, 0.77, 0.56},
-                                           year_span{2050, 3000, 35080, 0.68, 0.48}),
+                         ::testing::Values(year_span{1000, 1800, 29599, 0.67, 0.52},
+                                           year_span{2050, 3000, 35080, 0.63, 0.45}),
                          [](const ::testing::TestParamInfo<year_span>& span) {
                              return "from" + std::to_string(span.param.first) + "to" +
                                     std::to_string(span.param.last);
                          });
+
+// Every day of every 100th year of the calendar (1, 101, ... 9901, and 9999) with the long-term
+// Delta T: the series on the mean elements with their higher powers of time stay within a degree
+// of the reference however far from J2000.0. The page's linear elements alone are 14-17 degrees
+// off in the last centuries.
+TEST(EphemerisAccuracyAllYears, EveryDayOfEveryHundredthYearWithinADegree) {
+    std::vector<int> years = years_from(1, 9901, 100);
+    years.push_back(9999);
+    const accuracy_figures f = measure(years, 11, delta_t_model::long_term);
+    print("1-9999, every 100th year, 11:00 UT", f);
+    EXPECT_EQ(f.days, 36865u);
+    EXPECT_LT(f.worst, 1.0);
+    EXPECT_EQ(f.days_more_columns_off, 0);
+}
+
+// Every day of every year 1-9999, a millennium at a time, against the reference with either of
+// ERFA's planetary theories for the Sun (eraEpv00, eraPlan94); run by hand for docs/accuracy.md
+// (--gtest_also_run_disabled_tests; a few minutes).
+TEST(EphemerisAccuracyAllYears, DISABLED_EveryDayOfEveryYear) {
+    for (int first = 1; first <= 9999; first += 1000) {
+        const int last = std::min(first + 999, 9999);
+        const std::string span = std::to_string(first) + "-" + std::to_string(last) + ", every day";
+        print(span + ", Sun of eraEpv00", measure(years_from(first, last, 1), 11, delta_t_model::long_term));
+        print(span + ", Sun of eraPlan94",
+              measure(years_from(first, last, 1), 11, delta_t_model::long_term, sun_theory::plan94));
+    }
+}
+
+// How far apart two published sets of mean elements put the Moon far from today: the page's
+// series on Meeus' ELP-2000/82 polynomials against the same series on the IERS 2003 fundamental
+// arguments (Simon et al. 1994, eraFa*03), at 0h TT of every 10th day; printed for
+// docs/accuracy.md (--gtest_also_run_disabled_tests). The elongation grows 0.508 degrees an hour.
+TEST(EphemerisAccuracyAllYears, DISABLED_SpreadOfTheMeanElements) {
+    const auto degrees = [](double radians) { return radians * 180.0 / 3.14159265358979323846; };
+    for (int first = 1; first <= 9999; first += 1000) {
+        const int last = std::min(first + 999, 9999);
+        const double from = test::erfa_julian_date(first, 1, 1);
+        const double to = test::erfa_julian_date(last + 1, 1, 1);
+        double largest = 0.0;
+        for (double jd = from; jd < to; jd += 10.0) {
+            const double t = (jd - j2000) / days_per_century;
+            mean_elements_of_date simon{};
+            simon.elongation = degrees(eraFad03(t));
+            simon.sun_anomaly = degrees(eraFalp03(t));
+            simon.moon_anomaly = degrees(eraFal03(t));
+            simon.moon_longitude = degrees(eraFaf03(t) + eraFaom03(t));
+            simon.sun_longitude = simon.moon_longitude - simon.elongation;
+            const double e_simon = moon_longitude_all_years(simon) - sun_longitude_all_years(simon);
+            largest = std::max(largest, std::fabs(test::angle_difference(elongation_all_years(t), e_simon)));
+        }
+        std::printf("%d-%d: the two sets of mean elements differ by up to %.3f deg, %.2f h of the Moon\n",
+                    first, last, largest, largest / 0.508);
+    }
+}
 
 }  // namespace
 }  // namespace selk

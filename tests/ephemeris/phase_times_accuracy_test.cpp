@@ -2,62 +2,30 @@
 // and last quarter of 1900-2100, found again by root-finding on ERFA's Sun and Moon.
 //
 // Reference: the phase is the instant at which the apparent geocentric longitude of the Moon,
-// less the Sun's, is 0, 90, 180 or 270 degrees (both on the ecliptic of date). The Sun's
-// direction is minus the heliocentric Earth of eraEpv00 with the annual aberration of the Earth's
-// barycentric velocity; the Moon is eraMoon98's geocentric position less its geocentric motion
-// over the light time (the annual aberration of the Moon and its barycentric light-time cancel
-// but for that). Both go to the ecliptic of date with eraEcm06; the nutation in longitude is the
-// same for both and cancels. Times are TT on both sides: the figures measure the phase series
-// alone, not Delta T.
+// less the Sun's, is 0, 90, 180 or 270 degrees on the ecliptic of date (erfa_sky.h). Times are
+// TT on both sides: the figures measure the phase series alone, not Delta T.
 
 #include <erfa.h>
-#include <erfam.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "ephemeris/erfa_sky.h"
 #include "ephemeris/phase_times.h"
 
 namespace selk {
 namespace {
 
-constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
 constexpr double seconds_per_day = 86400.0;
 
-// Ecliptic longitude of date in degrees of a GCRS vector at the TT date 2400000.5 + mjd.
-double longitude_of_date(double mjd, const double gcrs[3]) {
-    double ecliptic_matrix[3][3];
-    eraEcm06(ERFA_DJM0, mjd, ecliptic_matrix);
-    double ecliptic[3];
-    eraRxp(ecliptic_matrix, const_cast<double*>(gcrs), ecliptic);
-    return std::atan2(ecliptic[1], ecliptic[0]) * degrees_per_radian;
-}
-
-// The apparent elongation of the Moon (Moon less Sun) in degrees, -180 to 180 around the phase's
-// own angle, at the Julian date jd (TT).
+// The apparent elongation of the Moon in degrees, -180 to 180 around the phase's own angle, at
+// the Julian date jd (TT).
 double elongation_from_phase(double jd, lunar_phase phase) {
-    const double mjd = jd - ERFA_DJM0;
-    double heliocentric[2][3];
-    double barycentric[2][3];
-    eraEpv00(ERFA_DJM0, mjd, heliocentric, barycentric);
-    double sun[3];
-    const double sun_distance = eraPm(heliocentric[0]);
-    for (int i = 0; i < 3; ++i) sun[i] = -heliocentric[0][i] / sun_distance + barycentric[1][i] / ERFA_DC;
-
-    double moon_pv[2][3];
-    eraMoon98(ERFA_DJM0, mjd, moon_pv);
-    const double light_time = eraPm(moon_pv[0]) / ERFA_DC;  // days
-    double moon[3];
-    for (int i = 0; i < 3; ++i) moon[i] = moon_pv[0][i] - moon_pv[1][i] * light_time;
-
-    double e = longitude_of_date(mjd, moon) - longitude_of_date(mjd, sun) - 90.0 * static_cast<int>(phase);
-    e = std::fmod(e, 360.0);
-    if (e > 180.0) e -= 360.0;
-    if (e < -180.0) e += 360.0;
-    return e;
+    return test::angle_difference(test::erfa_elongation(jd), 90.0 * static_cast<int>(phase));
 }
 
 // The reference instant (JD, TT) of the phase near the guess, by the secant method.
@@ -114,11 +82,7 @@ void print(const char* years, const error_figures& f) {
         years, f.count, f.largest, std::string(phase_name(f.worst.phase)).c_str(), y, m, d, f.p99, f.rms);
 }
 
-double jd_of(int year) {
-    double djm0 = 0.0, mjd = 0.0;
-    eraCal2jd(year, 1, 1, &djm0, &mjd);
-    return djm0 + mjd;
-}
+double jd_of(int year) { return test::erfa_julian_date(year, 1, 1); }
 
 TEST(PhaseTimesAccuracy, EveryPhaseOf1900To2100WithinAMinute) {
     const error_figures figures = compare(jd_of(1900), jd_of(2101));
@@ -148,6 +112,68 @@ TEST(PhaseTimesAccuracy, DISABLED_AgreementAtTheEndsOfTheCalendar) {
         const error_figures figures = compare(jd_of(from), jd_of(to));
         print((std::to_string(from) + "-" + std::to_string(to - 1)).c_str(), figures);
     }
+}
+
+// Delta T observed at 1 July of the years 2000-2025 (the USNO's published values), seconds.
+constexpr double mid_year_delta_t[26] = {
+    63.9799, 64.2117, 64.4132, 64.5512, 64.6530, 64.7995, 64.9895, 65.3413, 65.6288,
+    65.9509, 66.2409, 66.4749, 66.7708, 67.1266, 67.4858, 67.8606, 68.3964, 68.8245,
+    69.1134, 69.3582, 69.4241, 69.3514, 69.2527, 69.2201, 69.1879, 69.1406,
+};
+
+// One line of --phases: "2000-01-06 18:14 +0000  new Moon".
+struct listed_phase {
+    double jd_ut = 0.0;  // the minute listed
+    lunar_phase phase = lunar_phase::new_moon;
+};
+
+std::vector<listed_phase> phases_listed_in_utc(int year) {
+    const std::string command = "TZ=UTC " + std::string(SELK_PROGRAM) +
+                                " --phases --months=12 --month=" + std::to_string(year) + "-01";
+    std::vector<listed_phase> listed;
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return listed;
+    char line[128];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+        char name[32] = {};
+        if (std::sscanf(line, "%d-%d-%d %d:%d +0000 %31[^\n]", &y, &mo, &d, &h, &mi, name) != 6) continue;
+        const std::string phase_text = name;
+        lunar_phase phase = lunar_phase::new_moon;
+        for (const lunar_phase p : {lunar_phase::new_moon, lunar_phase::first_quarter, lunar_phase::full_moon,
+                                    lunar_phase::last_quarter})
+            if (phase_text.find(phase_name(p)) == 0) phase = p;
+        listed.push_back({test::erfa_julian_date(y, mo, d) + (h * 60 + mi) / 1440.0, phase});
+    }
+    pclose(out);
+    return listed;
+}
+
+// The instants --phases lists for 2000-2025 against an almanac's: ERFA's instant in TT less the
+// observed Delta T. The list has no bias (a Delta T from the page's linear law put it 9 s early on
+// average, and a quarter of the 2020s phases a minute early); what remains is the series' own
+// scatter and the rounding to the minute.
+TEST(PhaseTimesAccuracy, ListedMinutesOf2000To2025HaveNoBias) {
+    double sum = 0.0;
+    int count = 0, minute_early = 0, minute_late = 0;
+    for (int year = 2000; year <= 2025; ++year) {
+        const double delta_t_days = mid_year_delta_t[year - 2000] / seconds_per_day;
+        for (const listed_phase& listed : phases_listed_in_utc(year)) {
+            const double almanac =
+                reference_instant(listed.jd_ut + delta_t_days, listed.phase) - delta_t_days;
+            const double almanac_minute = std::floor(almanac * 1440.0 + 0.5) / 1440.0;
+            sum += (listed.jd_ut - almanac) * seconds_per_day;
+            ++count;
+            minute_early += listed.jd_ut < almanac_minute - 1e-6;
+            minute_late += listed.jd_ut > almanac_minute + 1e-6;
+        }
+    }
+    const double mean = sum / count;
+    std::printf("2000-2025: %d phases listed; mean listed - almanac %.1f s; %d a minute early, %d late\n",
+                count, mean, minute_early, minute_late);
+    EXPECT_GT(count, 1280);  // 26 years of 12.37 lunations, four phases each
+    EXPECT_LT(std::fabs(mean), 3.0);
+    EXPECT_LT(minute_early + minute_late, count / 5);
 }
 
 }  // namespace
