@@ -18,8 +18,9 @@ install(CODE "
 ")
 install(FILES ${CMAKE_BINARY_DIR}/docs/selk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Where Debian's bash-completion and zsh look for them; made from the option table (tools/).
+# Where Debian's bash-completion, zsh and fish look for them; made from the option table (tools/).
 install(FILES ${SELK_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME selk)
 install(FILES ${SELK_ZSH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${SELK_FISH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 install(FILES ${PROJECT_SOURCE_DIR}/data/selk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
