@@ -46,13 +46,14 @@ build second "$work/second-build/with/a/longer/path/selk" Pacific/Kiritimati C 0
 first=$work/a/selk/build-deb
 second=$work/second-build/with/a/longer/path/selk/build-deb
 
-# first_difference DEB-A DEB-B: the first member of the package (control or data), in name
-# order, whose contents, mode, owner or time differ.
+# first_difference DEB-A DEB-B: the first file of the package, in name order, whose contents, mode,
+# owner or time differ: of its data first (a file there changes the control part's md5sums too),
+# then of its control part.
 first_difference() {
     local a=$work/unpacked/a b=$work/unpacked/b part
     rm -rf "$work/unpacked" && mkdir -p "$a" "$b"
     (cd "$a" && ar x "$1") && (cd "$b" && ar x "$2") || { echo "(not an ar archive)"; return; }
-    for part in debian-binary control data; do
+    for part in debian-binary data control; do
         local file_a file_b
         file_a=$(ls "$a" | grep "^$part" | head -n 1)
         file_b=$(ls "$b" | grep "^$part" | head -n 1)
