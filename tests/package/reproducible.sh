@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian packages are reproducible: the same source, built twice by scripts/package.sh from two
-# clones at different paths, at different times, in different time zones, locales and umasks,
-# gives the same bytes for every .deb (the -dbgsym packages included). A difference names the
+# clones at different paths, at different times, in different time zones, locales and umasks (and,
+# run as root, under another host name), gives the same bytes for every .deb (the -dbgsym packages included). A difference names the
 # first file that differs in the package's control or data part (and diffoscope's report when
 # it is installed).
 #
@@ -27,21 +27,28 @@ fi
 commit=$(git -C "$root" stash create)
 [ -n "$commit" ] || commit=$(git -C "$root" rev-parse HEAD)
 
-# build NAME CLONE-PATH TZ LOCALE UMASK: clones the commit to CLONE-PATH and builds its packages.
+# build NAME CLONE-PATH TZ LOCALE UMASK [HOST]: clones the commit to CLONE-PATH and builds its
+# packages (with the host name HOST, in a namespace of its own, when that is given and allowed).
 build() {
-    local name=$1 clone=$2 zone=$3 locale=$4 mask=$5
+    local name=$1 clone=$2 zone=$3 locale=$4 mask=$5 host=${6:-}
+    local namespace=()
+    if [ -n "$host" ] && unshare --uts true 2>/dev/null; then
+        namespace=(unshare --uts sh -c 'hostname "$0" && exec "$@"' "$host")
+    else
+        host=$(uname -n)
+    fi
     git clone -q --no-checkout "$root" "$clone" && git -C "$clone" checkout -q --detach "$commit" ||
         fail "cannot clone $root at $commit to $clone"
-    echo "reproducible: build $name in $clone (TZ=$zone, LC_ALL=$locale, umask $mask)"
+    echo "reproducible: build $name in $clone (TZ=$zone, LC_ALL=$locale, umask $mask, host $host)"
     (cd "$clone" && umask "$mask" &&
-        env TZ="$zone" LC_ALL="$locale" DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+        "${namespace[@]}" env TZ="$zone" LC_ALL="$locale" DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
             scripts/package.sh) >"$work/$name.log" 2>&1 ||
         { tail -n 30 "$work/$name.log" >&2; fail "build $name failed (log: $work/$name.log)"; }
 }
 build first "$work/a/selk" UTC C.UTF-8 0022
 # Another path of another length, later (after the first build), on the other side of the date line.
 sleep 1
-build second "$work/second-build/with/a/longer/path/selk" Pacific/Kiritimati C 0002
+build second "$work/second-build/with/a/longer/path/selk" Pacific/Kiritimati C 0002 selk-second-build
 
 first=$work/a/selk/build-deb
 second=$work/second-build/with/a/longer/path/selk/build-deb
