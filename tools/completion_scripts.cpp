@@ -179,7 +179,8 @@ std::string fish_quoted(std::string_view text) {
 std::string fish_word_list(std::string_view words) {
     std::string out;
     for (const char c : words) {
-        const bool plain = c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        const bool plain = c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                           (c >= 'A' && c <= 'Z') ||
                            std::string_view("-_=./:,+@%").find(c) != std::string_view::npos;
         if (!plain) out += '\\';
         out += c;

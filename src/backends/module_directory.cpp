@@ -40,7 +40,8 @@ std::optional<std::string> program_directory() {
 std::optional<std::string> module_directory() {
     const std::optional<std::string> directory = program_directory();
     if (!directory) return std::nullopt;
-    if (is_regular_file(*directory + "/" + build_tree_marker)) return *directory + "/" + module_dir_in_build_tree;
+    if (is_regular_file(*directory + "/" + build_tree_marker))
+        return *directory + "/" + module_dir_in_build_tree;
     if (is_display_program()) return *directory;
     return *directory + "/" + module_dir_when_installed;
 }

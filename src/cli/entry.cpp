@@ -166,7 +166,8 @@ int run(machine& m, int argc, const char* const* argv) {
     // included.
     if (!parsed.error.empty()) return report_usage_error(parsed.error);
     if (options.help) return print_answer("help text", help_text());
-    if (options.version) return print_answer("version", std::string("selk ") + program_version + "\n" + licence_line);
+    if (options.version)
+        return print_answer("version", std::string("selk ") + program_version + "\n" + licence_line);
 
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text(m);
