@@ -48,10 +48,12 @@ offers() {
     pass "'$line' offers $*"
 }
 
+# Every option as the shells offer it: a value's "=" after its name.
+every_option=(--output= -o --display= --scale= --month= --browse --months= --south --at= --phases --ics= --help -h
+              --version -V)
 offers "selk --mon"             --month= --months=
 offers "selk --b"               --browse
-offers "selk -"                 --output= -o --display= --scale= --month= --browse --months= --south --at= \
-                                --phases --ics= --help -h --version -V
+offers "selk -"                 "${every_option[@]}"
 offers "selk /"                 "'/?'"
 offers "selk 9305 --so"         --south
 offers "selk --display=w"       window
@@ -90,8 +92,7 @@ fish_offers() {
 if command -v fish >/dev/null; then
     fish --no-config -n "$data/selk.fish" || fail "the fish completion does not parse"
     fish_offers "selk --mo"         --month= --months=
-    fish_offers "selk -"            --output= -o --display= --scale= --month= --browse --months= --south --at= \
-                                    --phases --ics= --help -h --version -V
+    fish_offers "selk -"            "${every_option[@]}"
     fish_offers "selk /"            "/?"
     fish_offers "selk 9305 --so"    --south
     fish_offers "selk --display=w"  --display=window
@@ -112,11 +113,9 @@ else
     echo "SKIP: fish is not installed, its completion is left out"
 fi
 
-# Typed into a real bash: what the line becomes after Tab.
+# Typed into real shells in tmux: what the line becomes after Tab.
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed, the typed part is left out"; exit 0; }
 tmux_() { tmux -L "selk-completion-$$" -f /dev/null "$@"; }
-tmux_ new-session -d -s c -x 120 -y 10 "bash --norc --noprofile" || fail "cannot start tmux"
-tmux_ send-keys -t c ". '$data/selk.bash'; PS1='$ '; clear" Enter
 # Waits until the session's pane shows a line that is only the prompt: the set-up line has run
 # and the shell reads the next line itself (keys typed earlier are echoed by the terminal first).
 wait_for_prompt() {
@@ -127,8 +126,7 @@ wait_for_prompt() {
     done
     fail "$session: no prompt '$line' after the set-up line"
 }
-wait_for_prompt c '$'
-# typed SESSION PROMPT KEYS EXPECTED: the line after KEYS and Tab in that shell's pane.
+# typed_in SESSION PROMPT KEYS EXPECTED: the line after KEYS and Tab in that shell's pane.
 typed_in() {
     local session=$1 prompt=$2 keys=$3 expected=$4 tries=500
     tmux_ send-keys -t "$session" C-u "$keys" Tab
@@ -140,46 +138,45 @@ typed_in() {
     done
     pass "$session: '$keys' Tab gives '$expected'"
 }
-typed() { typed_in c '$ ' "$@"; }
-# (tmux shows no trailing blanks.)
-typed "selk --display=w" "selk --display=window"
-typed "selk --b" "selk --browse"
-typed "selk /" "selk '/?'"
-typed "selk --output=may" "selk --output=may.png"
-typed "selk --months=1" "selk --months=1"
-typed "selk --sc" "selk --scale="
-typed "selk --display t" "selk --display terminal"
-
+# typed_in_shell SHELL COMMAND SET-UP PROMPT [KEYS EXPECTED]...: COMMAND started in a tmux
+# session of its own, SET-UP typed, then each KEYS and Tab giving the line PROMPT EXPECTED (tmux
+# shows no trailing blanks).
+typed_in_shell() {
+    local shell=$1 command=$2 setup=$3 prompt=$4
+    shift 4
+    command -v "$shell" >/dev/null || { echo "SKIP: $shell is not installed, its typed part is left out"; return; }
+    tmux_ new-session -d -s "$shell" -x 120 -y 10 "$command" || fail "cannot start $shell in tmux"
+    tmux_ send-keys -t "$shell" "$setup" Enter
+    wait_for_prompt "$shell" "${prompt% }"
+    while (($# >= 2)); do
+        typed_in "$shell" "$prompt" "$1" "$2"
+        shift 2
+    done
+}
+typed_in_shell bash "bash --norc --noprofile" ". '$data/selk.bash'; PS1='$ '; clear" '$ ' \
+    "selk --display=w"  "selk --display=window" \
+    "selk --b"          "selk --browse" \
+    "selk /"            "selk '/?'" \
+    "selk --output=may" "selk --output=may.png" \
+    "selk --months=1"   "selk --months=1" \
+    "selk --sc"         "selk --scale=" \
+    "selk --display t"  "selk --display terminal"
 # The same in zsh, with the completion system loading _selk from the data directory.
-if command -v zsh >/dev/null; then
-    tmux_ new-session -d -s z -x 120 -y 10 "zsh -f" || fail "cannot start zsh in tmux"
-    tmux_ send-keys -t z "fpath=('$data' \$fpath); autoload -Uz compinit; compinit -u -D; PS1='%% '; clear" Enter
-    wait_for_prompt z '%'
-    zsh_typed() { typed_in z '% ' "$@"; }
-    zsh_typed "selk --sc" "selk --scale="
-    zsh_typed "selk --sou" "selk --south"
-    zsh_typed "selk --display=w" "selk --display=window"
-    zsh_typed "selk --display w" "selk --display window"
-    zsh_typed "selk -o may" "selk -o may.png"
-    zsh_typed "selk --output=may" "selk --output=may.png"
-else
-    echo "SKIP: zsh is not installed, its typed part is left out"
-fi
-
-# And in fish, which finds selk.fish in the data directory when selk is first completed. The
-# prompt is set by a function, so fish's own greeting and prompt are out of the way.
-if command -v fish >/dev/null; then
-    tmux_ new-session -d -s f -x 120 -y 10 "PATH='$work/bin':\$PATH fish --no-config" || fail "cannot start fish in tmux"
-    tmux_ send-keys -t f "set -p fish_complete_path '$data'; function fish_prompt; echo -n '> '; end; clear" Enter
-    wait_for_prompt f '>'
-    fish_typed() { typed_in f '> ' "$@"; }
-    fish_typed "selk --sc" "selk --scale="
-    fish_typed "selk --sou" "selk --south"
-    fish_typed "selk --display=w" "selk --display=window"
-    fish_typed "selk --display t" "selk --display terminal"
-    fish_typed "selk -o may" "selk -o may.png"
-    fish_typed "selk --output=may" "selk --output=may.png"
-    fish_typed "selk /" "selk /\\?"
-else
-    echo "SKIP: fish is not installed, its typed part is left out"
-fi
+typed_in_shell zsh "zsh -f" "fpath=('$data' \$fpath); autoload -Uz compinit; compinit -u -D; PS1='%% '; clear" '% ' \
+    "selk --sc"         "selk --scale=" \
+    "selk --sou"        "selk --south" \
+    "selk --display=w"  "selk --display=window" \
+    "selk --display w"  "selk --display window" \
+    "selk -o may"       "selk -o may.png" \
+    "selk --output=may" "selk --output=may.png"
+# And in fish, which finds selk.fish in the data directory when selk is first completed; the
+# prompt is set by a function, so that fish's greeting and its own prompt are out of the way.
+typed_in_shell fish "PATH='$work/bin':\$PATH fish --no-config" \
+    "set -p fish_complete_path '$data'; function fish_prompt; echo -n '> '; end; clear" '> ' \
+    "selk --sc"         "selk --scale=" \
+    "selk --sou"        "selk --south" \
+    "selk --display=w"  "selk --display=window" \
+    "selk --display t"  "selk --display terminal" \
+    "selk -o may"       "selk -o may.png" \
+    "selk --output=may" "selk --output=may.png" \
+    "selk /"            "selk /\\?"
