@@ -80,8 +80,9 @@ finish() {
     remove_chroot
     echo "package: $(($(date +%s) - start)) s"
     echo "package: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-    exit
+    # (An exit without a status in this trap would give the status before the trap, not the count.)
+    [ "$failed" -eq 0 ] && exit 0
+    exit 1
 }
 # The chroot's own tmux, its server in the chroot.
 tmux_() { in_chroot tmux -L page-test -f /dev/null "$@"; }
@@ -251,10 +252,12 @@ else
     fi
     id=$(basename "$metainfo" .metainfo.xml)
     in_chroot appstreamcli refresh-cache --force >/dev/null 2>&1
-    in_chroot appstreamcli get "$id" >"$cache/appstream-get.log" 2>&1
-    grep -q "^Name: selk" "$cache/appstream-get.log" && grep -q 'selk.desktop' "$cache/appstream-get.log" &&
-        pass "appstream lists $id as the application selk, launched by selk.desktop" ||
-        fail "appstreamcli get $id: $(cat "$cache/appstream-get.log")"
+    # The component as the catalogue holds it (appstreamcli dump writes its XML).
+    in_chroot appstreamcli dump "$id" >"$cache/appstream-dump.log" 2>&1
+    grep -q '<name>selk</name>' "$cache/appstream-dump.log" &&
+        grep -q '<launchable type="desktop-id">selk.desktop</launchable>' "$cache/appstream-dump.log" &&
+        pass "appstream's catalogue lists $id as the application selk, launched by selk.desktop" ||
+        fail "appstreamcli dump $id: $(head -n 30 "$cache/appstream-dump.log")"
 fi
 
 apt_ remove selk selk-terminal selk-window >"$cache/remove.log" 2>&1 || fail "apt-get remove failed"
