@@ -7,25 +7,22 @@
 #
 #   reproducible.sh [WORK-DIRECTORY]
 #       (default: a new directory under TMPDIR, removed afterwards; a given one is kept)
+#   reproducible.sh --compare DIRECTORY-A DIRECTORY-B
+#       only the comparison, of the .deb files of two builds made otherwise
 # The clones are of the current commit, with the work tree's uncommitted changes to tracked
 # files (git stash create); files git does not track are not built. The builds leave out the
 # tests (DEB_BUILD_OPTIONS=nocheck), which do not change the packages; SELK_JOBS is passed on.
 set -u
+# (The directories named are taken from where the script was started.)
+arguments=()
+for argument in "$@"; do
+    [ "$argument" = --compare ] && arguments+=("$argument") || arguments+=("$(realpath -m "$argument")")
+done
+set -- "${arguments[@]}"
 cd "$(dirname "$0")/../.." || exit 1
 root=$(pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 start=$(date +%s)
-
-git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 || fail "$root is not a git work tree"
-if [ -n "${1:-}" ]; then
-    work=$(realpath -m "$1")
-    rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
-else
-    work=$(mktemp -d "${TMPDIR:-/tmp}/selk-reproducible.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-fi
-commit=$(git -C "$root" stash create)
-[ -n "$commit" ] || commit=$(git -C "$root" rev-parse HEAD)
 
 # build NAME CLONE-PATH TZ LOCALE UMASK [HOST]: clones the commit to CLONE-PATH and builds its
 # packages (with the host name HOST, in a namespace of its own, when that is given and allowed).
@@ -45,36 +42,58 @@ build() {
             scripts/package.sh) >"$work/$name.log" 2>&1 ||
         { tail -n 30 "$work/$name.log" >&2; fail "build $name failed (log: $work/$name.log)"; }
 }
-build first "$work/a/selk" UTC C.UTF-8 0022
-# Another path of another length, later (after the first build), on the other side of the date line.
-sleep 1
-build second "$work/second-build/with/a/longer/path/selk" Pacific/Kiritimati C 0002 selk-second-build
 
-first=$work/a/selk/build-deb
-second=$work/second-build/with/a/longer/path/selk/build-deb
+compare_only=
+if [ "${1:-}" = --compare ]; then
+    [ $# -eq 3 ] && [ -d "$2" ] && [ -d "$3" ] || fail "usage: reproducible.sh --compare DIRECTORY-A DIRECTORY-B"
+    compare_only=1 first=$2 second=$3
+    set --
+fi
+if [ -n "${1:-}" ]; then
+    work=$1
+    rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/selk-reproducible.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
+if [ -z "$compare_only" ]; then
+    git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 || fail "$root is not a git work tree"
+    commit=$(git -C "$root" stash create)
+    [ -n "$commit" ] || commit=$(git -C "$root" rev-parse HEAD)
+    build first "$work/a/selk" UTC C.UTF-8 0022
+    # Another path of another length, later (after the first build), on the other side of the
+    # date line.
+    build second "$work/second-build/with/a/longer/path/selk" Pacific/Kiritimati C 0002 selk-second-build
+    first=$work/a/selk/build-deb
+    second=$work/second-build/with/a/longer/path/selk/build-deb
+fi
 
 # first_difference DEB-A DEB-B: the first file of the package, in name order, whose contents, mode,
 # owner or time differ: of its data first (a file there changes the control part's md5sums too),
 # then of its control part.
+tab=$(printf '\t')
+# entries TARBALL: "NAME<tab>MODE OWNER SIZE DATE TIME" for each member, in name order.
+entries() {
+    tar -tvf "$1" --full-time --numeric-owner |
+        awk -v OFS="$tab" '{ name = $6; for (i = 7; i <= NF; i++) name = name " " $i; print name, $1 " " $2 " " $3 " " $4 " " $5 }' |
+        LC_ALL=C sort -t "$tab" -k1,1
+}
 first_difference() {
     local a=$work/unpacked/a b=$work/unpacked/b part
     rm -rf "$work/unpacked" && mkdir -p "$a" "$b"
     (cd "$a" && ar x "$1") && (cd "$b" && ar x "$2") || { echo "(not an ar archive)"; return; }
     for part in debian-binary data control; do
         local file_a file_b
-        file_a=$(ls "$a" | grep "^$part" | head -n 1)
-        file_b=$(ls "$b" | grep "^$part" | head -n 1)
+        file_a=$(cd "$a" && find . -maxdepth 1 -name "$part*" -printf '%f\n' | head -n 1)
+        file_b=$(cd "$b" && find . -maxdepth 1 -name "$part*" -printf '%f\n' | head -n 1)
         [ "$file_a" = "$file_b" ] || { echo "$part member: $file_a against $file_b"; return; }
         cmp -s "$a/$file_a" "$b/$file_b" && continue
         [ "$part" = debian-binary ] && { echo debian-binary; return; }
-        # Each member's listing (mode, owner, size, time, name) and each file's bytes.
-        local list_a list_b name
-        list_a=$(tar -tvf "$a/$file_a" --full-time --numeric-owner | LC_ALL=C sort -k6)
-        list_b=$(tar -tvf "$b/$file_b" --full-time --numeric-owner | LC_ALL=C sort -k6)
-        if [ "$list_a" != "$list_b" ]; then
-            echo "$part: $(diff <(echo "$list_a") <(echo "$list_b") | grep '^[<>]' | head -n 2 | tr '\n' ' ')"
-            return
-        fi
+        # Each member's entry (mode, owner, size, time) by name, then each file's bytes.
+        local entry
+        entry=$(join -t "$tab" -a 1 -a 2 -e '(missing)' -o 0,1.2,2.2 <(entries "$a/$file_a") <(entries "$b/$file_b") |
+            awk -F "$tab" '$2 != $3 { print $1 ": " $2 " against " $3; exit }')
+        [ -n "$entry" ] && { echo "$part: $entry"; return; }
         mkdir -p "$a/$part.d" "$b/$part.d"
         tar -C "$a/$part.d" -xf "$a/$file_a" && tar -C "$b/$part.d" -xf "$b/$file_b"
         while read -r name; do
