@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian packages selk, selk-terminal and selk-window into build-deb/ and checks them
-# with lintian (no errors, no warnings). Installs what it needs when it is missing: the package
-# tools and the build dependencies that debian/control names.
+# Builds the Debian packages selk, selk-terminal and selk-window and the source package into
+# build-deb/ and checks them with lintian (no errors, no warnings; its remarks are shown).
+# Installs what it needs when it is missing: the package tools and the build dependencies that
+# debian/control names.
 #   scripts/package.sh                          build, run the tests that need no display
 #   DEB_BUILD_OPTIONS=nocheck scripts/package.sh   build without the tests
 #   SELK_JOBS=N                                 build with N jobs (default: every core)
@@ -47,7 +48,7 @@ else
     tar -C "$root" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$src" -xf -
 fi
 
-(cd "$src" && dpkg-buildpackage -b -us -uc -j"${SELK_JOBS:-$(nproc)}") >"$out/build.log" 2>&1 || {
+(cd "$src" && dpkg-buildpackage -us -uc -j"${SELK_JOBS:-$(nproc)}") >"$out/build.log" 2>&1 || {
     tail -n 60 "$out/build.log" >&2
     echo "package: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
     exit 1

@@ -17,7 +17,7 @@ if [[ $profile == test || $profile == bench ]]; then
              libpng-dev xvfb xauth xdotool x11-apps x11-utils imagemagick tmux strace qemu-user
              mandoc desktop-file-utils
              kitty konsole mlterm xterm foot weston libgl1-mesa-dri python3-pil python3-numpy
-             debhelper lintian debootstrap zsh
+             debhelper lintian debootstrap zsh fish appstream
              chromium python3-websocket)
 fi
 if [[ $profile == bench ]]; then

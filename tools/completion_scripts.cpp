@@ -1,7 +1,8 @@
-// Writes the bash and zsh completions of selk from its option table (and, for --display, the
-// display table), at build time:
+// Writes the bash, zsh and fish completions of selk from its option table (and, for --display,
+// the display table), at build time:
 //   completion_scripts bash FILE
 //   completion_scripts zsh FILE
+//   completion_scripts fish FILE
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -163,14 +164,115 @@ std::string zsh_script() {
            specs + "  '*:month (yymm) or /? for the usage text:_selk_usage_word'\n";
 }
 
+// TEXT inside a single-quoted fish word, where a backslash and a quote are escaped.
+std::string fish_quoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// WORDS (blank-separated) as the argument of "complete -a", which fish expands once more: every
+// character that would mean something to it (a "?" or "*" pattern, "$", quotes) is escaped.
+std::string fish_word_list(std::string_view words) {
+    std::string out;
+    for (const char c : words) {
+        const bool plain = c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                           (c >= 'A' && c <= 'Z') ||
+                           std::string_view("-_=./:,+@%").find(c) != std::string_view::npos;
+        if (!plain) out += '\\';
+        out += c;
+    }
+    return fish_quoted(out);
+}
+
+// The option's names as offered while one is typed: "--output= -o" (the "=" of a value that
+// follows, so that the user types it next).
+std::string fish_option_names(const option_row& row) {
+    std::string names = std::string(row.name) + (row.value.empty() ? "" : "=");
+    if (row.short_name != '\0') names += std::string(" -") + row.short_name;
+    return names;
+}
+
+// The option's value, for "--name=VALUE", "--name VALUE" and "-x VALUE"; nothing without one.
+std::string fish_value_line(const option_row& row, const std::string& condition) {
+    if (row.value.empty()) return "";
+    std::string line = "complete -c selk -n " + fish_quoted("not __selk_typing_option" + condition);
+    if (row.short_name != '\0') line += std::string(" -s ") + row.short_name;
+    line += " -l " + std::string(row.name.substr(2));
+    switch (row.hint) {
+        case value_hint::file:
+            line += " -r -F";
+            break;
+        case value_hint::words:
+        case value_hint::displays:
+            line += " -x -a " + fish_word_list(value_words(row));
+            break;
+        case value_hint::none:
+            line += " -x";
+            break;
+    }
+    return line + " -d " + fish_quoted(row.value_what) + "\n";
+}
+
+std::string fish_script() {
+    // "-s h -l help -s V -l version": the options that ask for a text alone.
+    std::string text_only;
+    for (const option_row& row : option_table) {
+        if (!row.text_only) continue;
+        if (row.short_name != '\0') text_only += std::string(" -s ") + row.short_name;
+        text_only += " -l " + std::string(row.name.substr(2));
+    }
+    const std::string condition = text_only.empty() ? "" : "; and not __selk_text_asked";
+    std::string names, values;
+    for (const option_row& row : option_table) {
+        names += "complete -c selk -n " + fish_quoted("__selk_typing_option" + condition) + " -a " +
+                 fish_word_list(fish_option_names(row)) + " -d " + fish_quoted(row.summary) + "\n";
+        values += fish_value_line(row, condition);
+    }
+    std::string script =
+        "# fish completion for selk(1), made from the program's option table when it is built: the\n"
+        "# options and their values, and the usage word /? (escaped when inserted, as fish would\n"
+        "# otherwise take it for a pattern). Other words are months (yymm): no file names.\n"
+        "\n"
+        "# True while the word at the cursor is an option's name: it begins with \"-\" and has no \"=\".\n"
+        "function __selk_typing_option\n"
+        "    string match -qr -- '^-[^=]*$' (commandline -ct)\n"
+        "end\n";
+    if (!text_only.empty())
+        script +=
+            "# True once an option that asks for a text alone is on the line: nothing else goes with it.\n"
+            "function __selk_text_asked\n"
+            "    __fish_seen_argument" +
+            text_only +
+            "\n"
+            "end\n";
+    return script +
+           "\n"
+           "complete -c selk -f\n"
+           "# The options' names, a value's with its \"=\".\n" +
+           names + "# Their values.\n" + values + "complete -c selk -n " +
+           fish_quoted("not __selk_typing_option" + condition) + " -a " + fish_word_list("/?") + " -d " +
+           fish_quoted("the usage text") + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string_view(argv[1]) != "bash" && std::string_view(argv[1]) != "zsh")) {
-        std::fputs("usage: completion_scripts bash|zsh FILE\n", stderr);
+    const std::string_view shell = argc == 3 ? argv[1] : "";
+    std::string script;
+    if (shell == "bash")
+        script = bash_script();
+    else if (shell == "zsh")
+        script = zsh_script();
+    else if (shell == "fish")
+        script = fish_script();
+    else {
+        std::fputs("usage: completion_scripts bash|zsh|fish FILE\n", stderr);
         return 2;
     }
-    const std::string script = std::string_view(argv[1]) == "bash" ? bash_script() : zsh_script();
     std::ofstream out(argv[2], std::ios::binary);
     out << script;
     out.close();

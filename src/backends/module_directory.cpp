@@ -21,14 +21,6 @@ std::optional<std::string> program_path() {
     return std::string(path.data(), static_cast<size_t>(length));
 }
 
-// True when both paths name the same existing directory (through any links).
-bool same_directory(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 // True when the running program is the display program.
 bool is_display_program() {
     const std::optional<std::string> exe = program_path();
@@ -48,7 +40,8 @@ std::optional<std::string> program_directory() {
 std::optional<std::string> module_directory() {
     const std::optional<std::string> directory = program_directory();
     if (!directory) return std::nullopt;
-    if (same_directory(*directory, build_tree_directory)) return *directory + "/" + module_dir_in_build_tree;
+    if (is_regular_file(*directory + "/" + build_tree_marker))
+        return *directory + "/" + module_dir_in_build_tree;
     if (is_display_program()) return *directory;
     return *directory + "/" + module_dir_when_installed;
 }

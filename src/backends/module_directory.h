@@ -16,9 +16,9 @@ inline constexpr const char* display_program_name = "selk-show";
 std::optional<std::string> program_directory();
 
 // The one directory the display modules (and the display program) are looked for in: the build
-// tree's modules/ when the running program is in the build tree it was built in; for the display
-// program, the directory it is in (it lives among the modules); else the installed module
-// directory beside the program. A modules/ beside an installed program is never looked at.
+// tree's modules/ when the running program is in a build tree (the selk-build-tree file CMake
+// writes is beside it); for the display program, the directory it is in (it lives among the
+// modules); else the installed module directory beside the program. A modules/ beside an installed program is never looked at.
 // nullopt when /proc/self/exe cannot be read.
 std::optional<std::string> module_directory();
 

@@ -52,6 +52,10 @@ int report_unwritten(const char* what, int error_number) {
     return exit_usage_or_display_error;
 }
 
+// --version's second line: who holds the copyright and the licence it is given under (LICENSE).
+constexpr const char* licence_line =
+    "Copyright (c) 2026 the selk developers. Licence: MIT (Expat); there is no warranty.\n";
+
 // Text the program was asked for on standard output: status 0 only when it got there.
 int print_answer(const char* what, const std::string& text) {
     if (standard_output_was_closed()) return report_unwritten(what, EBADF);
@@ -163,7 +167,8 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     // included.
     if (!parsed.error.empty()) return report_usage_error(parsed.error);
     if (options.help) return print_answer("help text", help_text());
-    if (options.version) return print_answer("version", std::string("selk ") + program_version + "\n");
+    if (options.version)
+        return print_answer("version", std::string("selk ") + program_version + "\n" + licence_line);
 
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text(m);

@@ -1,7 +1,9 @@
 #!/bin/bash
 # cmake --install into a scratch prefix: every file where Debian looks for it, the man page
-# naming the module directory the modules were really put in (and mandoc -Tlint clean), the
-# desktop entry valid, the icon a PNG, and the installed program finding its modules (only in
+# naming the module directory the modules were really put in and the documentation directory,
+# saying how the program is really linked (and mandoc -Tlint clean), the
+# desktop entry valid, its AppStream metainfo valid with the tree (appstreamcli validate-tree)
+# and its newest release the program's version, dated as debian/changelog dates it, the icon a PNG, and the installed program finding its modules (only in
 # the directory the man page names).
 #
 #   install.sh BUILD-DIRECTORY
@@ -16,11 +18,13 @@ prefix=$work/usr
 cmake --install "$build" --prefix "$prefix" >"$work/log" 2>&1 || fail "cmake --install failed: $(cat "$work/log")"
 
 for file in bin/selk share/man/man1/selk.1 share/bash-completion/completions/selk \
-            share/zsh/vendor-completions/_selk share/applications/selk.desktop \
-            share/icons/hicolor/128x128/apps/selk.png; do
+            share/zsh/vendor-completions/_selk share/fish/vendor_completions.d/selk.fish \
+            share/applications/selk.desktop share/icons/hicolor/128x128/apps/selk.png; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-pass "program, man page, completions, desktop entry and icon installed"
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)
+[ "$(wc -w <<<"$metainfo")" = 1 ] || fail "not one AppStream metainfo file in share/metainfo: $metainfo"
+pass "program, man page, completions, desktop entry, metainfo and icon installed"
 
 # The modules, wherever the install put them, and the directory the man page names.
 module=$(cd "$prefix" && find . -name 'selk-*.so' | head -n 1)
@@ -48,6 +52,19 @@ else
     pass "no module built; the man page names $named"
 fi
 grep -q '@' "$prefix/share/man/man1/selk.1" && fail "the man page holds an unfilled @NAME@"
+# The documentation it points to is there: the README, docs/ and the licence.
+doc_dir=$(grep -A1 '^The README and the notes of docs/' "$prefix/share/man/man1/selk.1" -A3 |
+    sed -n 's|^\.IR \(.*\)/ ,$|\1|p')
+[ -n "$doc_dir" ] || fail "the man page names no documentation directory"
+for file in README.md LICENSE docs/usage.md docs/may-1993.png; do
+    [ -f "$doc_dir/$file" ] || fail "the man page points to $doc_dir, which has no $file"
+done
+pass "the man page points to the documentation where it is installed: $doc_dir"
+# How the program is linked, as the man page says.
+if readelf -l "$prefix/bin/selk" | grep -q 'INTERP'; then linked=dynamically; else linked=statically; fi
+grep -q "^itself is linked $linked" "$prefix/share/man/man1/selk.1" ||
+    fail "selk is linked $linked, the man page says: $(grep '^itself is linked' "$prefix/share/man/man1/selk.1")"
+pass "the man page says selk is linked $linked, as it is"
 
 if command -v mandoc >/dev/null; then
     mandoc -Tlint -W warning "$prefix/share/man/man1/selk.1" >"$work/lint" 2>&1 || fail "mandoc -Tlint: $(cat "$work/lint")"
@@ -62,6 +79,24 @@ if command -v desktop-file-validate >/dev/null; then
     [ ! -s "$work/desktop" ] || fail "desktop-file-validate: $(cat "$work/desktop")"
     pass "desktop-file-validate is clean"
 fi
+if command -v appstreamcli >/dev/null; then
+    # No errors, no warnings (an info is a remark: the component id's domain is not a known one).
+    appstreamcli validate-tree --no-net "$prefix" >"$work/appstream" 2>&1 || fail "appstreamcli: $(cat "$work/appstream")"
+    grep -Eq '^ *[EW]:' "$work/appstream" && fail "appstreamcli: $(cat "$work/appstream")"
+    pass "appstreamcli validate-tree is clean"
+fi
+# The newest release: the program's version, on the date of the changelog's entry for it.
+release=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | head -n 1)
+version=$("$prefix/bin/selk" --version | sed -n '1s/^selk //p')
+[[ $release == "<release version=\"$version\" "* ]] || fail "the newest release is $release, the program is $version"
+source_dir=$(realpath "$(dirname "$0")/../..")
+if command -v dpkg-parsechangelog >/dev/null && [ -f "$source_dir/debian/changelog" ]; then
+    [ "$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)" = "$version" ] ||
+        fail "debian/changelog's newest entry is not $version"
+    dated=$(date -u -d "$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Date)" +%F)
+    [[ $release == *" date=\"$dated\"" ]] || fail "the newest release is $release, debian/changelog dates $version $dated"
+fi
+pass "the metainfo's newest release is $version, as the program and the changelog say"
 grep -qx 'Exec=selk --browse --display=window' "$prefix/share/applications/selk.desktop" ||
     fail "the desktop entry does not browse in a window"
 [ "$(head -c 8 "$prefix/share/icons/hicolor/128x128/apps/selk.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||

@@ -19,6 +19,7 @@
 #include "support/screen_capture.h"
 #include "support/screen_png.h"
 #include "support/test_machine.h"
+#include "version.h"
 
 namespace selk {
 namespace {
@@ -72,7 +73,10 @@ TEST_F(Program, HelpAndVersionAnswerWithStatusZero) {
     EXPECT_NE(help.out.find("--output=FILE"), std::string::npos);
     const child_result version = run_child(program, {"--version"});
     EXPECT_EQ(version.exit_status, 0);
-    EXPECT_TRUE(version.out.starts_with("selk ")) << version.out;
+    // The version, then one line that names the licence.
+    EXPECT_EQ(version.out, std::string("selk ") + selk::program_version +
+                               "\nCopyright (c) 2026 the selk developers. Licence: MIT (Expat); there is no "
+                               "warranty.\n");
 }
 
 // Through the test driver, whose fixed date is the rows' today; the golden tests run the program

@@ -4,9 +4,11 @@
 #   1. a fresh system: `apt-get install ./selk_*.deb` adds selk and nothing else (its only
 #      dependency, libc6, is there); selk --output writes the golden page; selk-terminal adds
 #      chafa and glib but no X, Wayland or SDL2; selk-window adds SDL2.
-#   2. a fresh system with tmux, man-db and bash-completion: all three packages installed,
-#      the terminal display in the chroot's tmux, `man selk`, the bash completion of --mo; then
-#      `apt-get remove`, purge and autoremove leave the file system as it was.
+#   2. a fresh system with tmux, man-db, bash-completion, fish and appstream: all three packages
+#      installed, the terminal display in the chroot's tmux, `man selk`, the bash and fish
+#      completions of --mo, the window package's AppStream entry valid and found by appstream as
+#      a software centre finds it; then `apt-get remove`, purge and autoremove leave the file
+#      system as it was.
 # The chroots are made once and kept as tarballs under build-chroot/ (and the downloaded
 # packages beside them), so that a second run takes less than a minute.
 #
@@ -78,8 +80,9 @@ finish() {
     remove_chroot
     echo "package: $(($(date +%s) - start)) s"
     echo "package: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-    exit
+    # (An exit without a status in this trap would give the status before the trap, not the count.)
+    [ "$failed" -eq 0 ] && exit 0
+    exit 1
 }
 # The chroot's own tmux, its server in the chroot.
 tmux_() { in_chroot tmux -L page-test -f /dev/null "$@"; }
@@ -178,8 +181,8 @@ new=$(added "$before" "$after")
 
 # -- 2. Using it, and taking it away again.
 fresh_chroot
-apt_ install --no-install-recommends tmux man-db bash-completion >"$cache/install.log" 2>&1 ||
-    stop "cannot install tmux, man-db and bash-completion in the chroot: $(tail -n 3 "$cache/install.log")"
+apt_ install --no-install-recommends tmux man-db bash-completion fish appstream >"$cache/install.log" 2>&1 ||
+    stop "cannot install tmux, man-db, bash-completion, fish and appstream in the chroot: $(tail -n 3 "$cache/install.log")"
 # Every file, link and directory but the package system's own records, caches and logs, and the
 # backups that the shadow tools leave when a dependency adds or removes a system user.
 files() {
@@ -230,6 +233,32 @@ completion=$(in_chroot bash -c '
     printf "%s\n" "${COMPREPLY[@]}"' 2>&1 | sort | tr '\n' ' ')
 [ "$completion" = "--month= --months= " ] && pass "bash completes --mo to --month= and --months=" ||
     fail "bash completes --mo to '$completion'"
+# fish finds the completion in its vendor directory by itself.
+completion=$(in_chroot fish -c 'complete -C "selk --mo"' 2>&1 | cut -f1 | sort | tr '\n' ' ')
+[ "$completion" = "--month= --months= " ] && pass "fish completes --mo to --month= and --months=" ||
+    fail "fish completes --mo to '$completion'"
+
+# The window package's AppStream entry: valid as installed, and in the catalogue appstream builds
+# from the system's metainfo (what GNOME Software and KDE Discover read), with its desktop entry.
+metainfo=$(in_chroot dpkg -L selk-window | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')
+if [ -z "$metainfo" ]; then
+    fail "selk-window installs no AppStream metainfo"
+else
+    if in_chroot appstreamcli validate --no-net "$metainfo" >"$cache/appstream.log" 2>&1 &&
+        ! grep -Eq '^ *[EW]:' "$cache/appstream.log"; then
+        pass "appstreamcli validate ${metainfo##*/} is clean"
+    else
+        fail "appstreamcli validate ${metainfo##*/}: $(cat "$cache/appstream.log")"
+    fi
+    id=$(basename "$metainfo" .metainfo.xml)
+    in_chroot appstreamcli refresh-cache --force >/dev/null 2>&1
+    # The component as the catalogue holds it (appstreamcli dump writes its XML).
+    in_chroot appstreamcli dump "$id" >"$cache/appstream-dump.log" 2>&1
+    grep -q '<name>selk</name>' "$cache/appstream-dump.log" &&
+        grep -q '<launchable type="desktop-id">selk.desktop</launchable>' "$cache/appstream-dump.log" &&
+        pass "appstream's catalogue lists $id as the application selk, launched by selk.desktop" ||
+        fail "appstreamcli dump $id: $(head -n 30 "$cache/appstream-dump.log")"
+fi
 
 apt_ remove selk selk-terminal selk-window >"$cache/remove.log" 2>&1 || fail "apt-get remove failed"
 files >"$cache/files-removed"
