@@ -50,7 +50,7 @@ offers() {
 offers "selk --mon"             --month= --months=
 offers "selk --b"               --browse
 offers "selk -"                 --output= -o --display= --scale= --month= --browse --months= --south --at= \
-                                --phases --ics= --help -h --version -V
+                                --phases --ics= --help -h --version -V --place= --rise-set
 offers "selk /"                 "'/?'"
 offers "selk 9305 --so"         --south
 offers "selk --display=w"       window

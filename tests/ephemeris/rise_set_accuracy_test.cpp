@@ -107,7 +107,7 @@ struct place_case {
 constexpr place_case places[] = {
     {"Tokyo",           { 35.68,  139.69}, 2027,  1},
     {"Sydney",          {-33.87,  151.21}, 1993,  5},
-    {"Reykjavik",       { 64.15,  -21.94}, 2024,  6},
+    {"Reykjavik",       { 64.15,  -21.94}, 2027,  6},
     {"Fairbanks",       { 64.84, -147.72}, 2031, 12},
     {"Ushuaia",         {-54.80,  -68.30}, 2010,  3},
     {"Esperanza Base",  {-63.40,  -57.00}, 2000,  7},
