@@ -21,8 +21,9 @@ double turn_for_bright_limb(const phase_shape& shape, double bright_limb_from_ze
 
 // Turns the Moon part of the day cell image (image columns 16-71, all 56 rows) counter-clockwise
 // by turn.degrees about the centre of its square: every Moon pixel takes the value of the plane-0
-// pixel nearest to where the turn brings it from, clear beyond the square. A turn of 0 leaves it
-// as it is, a half turn is turn_moon_half_turn. The picture goes into planes 0-2 (and plane 3
+// pixel nearest to where the turn brings it from. Only the disc is carried (the pixels within 28
+// of the centre, where draw_day_cell lights any); the corners of the square come out clear. A
+// turn of 0 leaves a composed cell as it is, a half turn is turn_moon_half_turn. The picture goes into planes 0-2 (and plane 3
 // with a fill count of 4), or with turn.grey into plane 3 alone; the header and the digit strip
 // stay as they are.
 void turn_moon(uint8_t* cell_image, const moon_turn& turn, int16_t plane_fill_count);

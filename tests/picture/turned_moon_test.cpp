@@ -21,17 +21,29 @@ namespace {
 using cell = std::array<uint8_t, cell_image_bytes>;
 
 // A composed cell as draw_day_cell leaves it: plane 0 with no two Moon bytes of a row alike and
-// none the same backwards, planes 1 and 2 its copies, plane 3 clear; a digit strip of its own
-// in every plane.
+// none the same backwards, only on the disc (columns 28 - floor(R) to 28 + floor(R) of each row,
+// where the texture and the limb pixels lie), planes 1 and 2 its copies, plane 3 clear; a digit
+// strip of its own in every plane.
 cell composed_fixture() {
+    page_record page{};
+    std::array<float, 56> radius{};
+    page.radius_table = radius.data();
+    build_radius_table(page);
     cell image{};
     for (int row = 0; row < 56; ++row)
         for (int plane = 0; plane < 4; ++plane)
             for (int k = 0; k < cell_plane_row_bytes; ++k) {
-                const bool moon = k >= 2;
                 const auto value = static_cast<uint8_t>((row * 9 + k) * 37 + 11);
+                uint8_t disc = 0;
+                const int reach = static_cast<int>(radius[static_cast<std::size_t>(row)]);
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int u = 8 * (k - 2) + bit;
+                    if (u >= 28 - reach && u <= 28 + reach) disc = static_cast<uint8_t>(disc | (0x80 >> bit));
+                }
+                const bool moon = k >= 2;
                 image[static_cast<std::size_t>(cell_plane_row_offset(row, plane) + k)] =
-                    moon ? (plane == 3 ? uint8_t{0} : value) : static_cast<uint8_t>(value + plane);
+                    moon ? (plane == 3 ? uint8_t{0} : static_cast<uint8_t>(value & disc))
+                         : static_cast<uint8_t>(value + plane);
             }
     return image;
 }
