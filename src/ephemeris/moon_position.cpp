@@ -178,6 +178,41 @@ constexpr std::array<latitude_term, 60> latitude_terms{{
 
 constexpr std::size_t max_d = 4, max_m = 2, max_mp = 4, max_f = 3;
 
+// A term as the sums take it: the places of its two factors in the tables of products of
+// multiples, and its coefficients.
+struct indexed_term {
+    uint8_t dm;   // (d + max_d) * (2 max_m + 1) + m + max_m
+    uint8_t mpf;  // (mp + max_mp) * (2 max_f + 1) + f + max_f
+    double sine;
+    double cosine;
+};
+constexpr std::size_t dm_count = (2 * max_d + 1) * (2 * max_m + 1);
+constexpr std::size_t mpf_count = (2 * max_mp + 1) * (2 * max_f + 1);
+
+constexpr indexed_term indexed(int d, int m, int mp, int f, double sine, double cosine) {
+    const auto at = [](int multiple, std::size_t max) { return static_cast<std::size_t>(multiple + static_cast<int>(max)); };
+    return {static_cast<uint8_t>(at(d, max_d) * (2 * max_m + 1) + at(m, max_m)),
+            static_cast<uint8_t>(at(mp, max_mp) * (2 * max_f + 1) + at(f, max_f)), sine, cosine};
+}
+
+constexpr auto indexed_longitude_terms = [] {
+    std::array<indexed_term, longitude_terms.size()> table{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const longitude_term& t = longitude_terms[k];
+        table[k] = indexed(t.d, t.m, t.mp, t.f, t.longitude_micro_degrees, t.distance_m);
+    }
+    return table;
+}();
+
+constexpr auto indexed_latitude_terms = [] {
+    std::array<indexed_term, latitude_terms.size()> table{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const latitude_term& t = latitude_terms[k];
+        table[k] = indexed(t.d, t.m, t.mp, t.f, t.latitude_micro_degrees, 0.0);
+    }
+    return table;
+}();
+
 // A polynomial in T, degrees: c0 + c1 T + c2 T^2 + c3 T^3 + c4 T^4.
 struct mean_argument {
     double c0, c1, c2, c3, c4;
@@ -265,29 +300,24 @@ moon_place moon_apparent_place(double jd_tt) {
     const auto f_k = multiples<max_f>(turn_of(f * radians_per_degree));
     const double e_power[max_m + 1] = {1.0, e, e * e};
     // The products of the D and M multiples, and of the M' and F multiples.
-    std::array<std::array<turn, 2 * max_m + 1>, 2 * max_d + 1> dm{};
+    std::array<turn, dm_count> dm{};
     for (std::size_t i = 0; i <= 2 * max_d; ++i)
         for (std::size_t j = 0; j <= 2 * max_m; ++j) {
             const turn z = d_k[i] * m_k[j];
             const double scale = e_power[j > max_m ? j - max_m : max_m - j];
-            dm[i][j] = {z.c * scale, z.s * scale};
+            dm[i * (2 * max_m + 1) + j] = {z.c * scale, z.s * scale};
         }
-    std::array<std::array<turn, 2 * max_f + 1>, 2 * max_mp + 1> mpf{};
+    std::array<turn, mpf_count> mpf{};
     for (std::size_t i = 0; i <= 2 * max_mp; ++i)
-        for (std::size_t j = 0; j <= 2 * max_f; ++j) mpf[i][j] = mp_k[i] * f_k[j];
-    const auto index = [](int multiple, std::size_t max) { return static_cast<std::size_t>(multiple + static_cast<int>(max)); };
-    const auto term_turn = [&](int td, int tm, int tmp, int tf) {
-        return dm[index(td, max_d)][index(tm, max_m)] * mpf[index(tmp, max_mp)][index(tf, max_f)];
-    };
+        for (std::size_t j = 0; j <= 2 * max_f; ++j) mpf[i * (2 * max_f + 1) + j] = mp_k[i] * f_k[j];
 
     double sum_l = 0.0, sum_r = 0.0, sum_b = 0.0;
-    for (const longitude_term& term : longitude_terms) {
-        const turn z = term_turn(term.d, term.m, term.mp, term.f);
-        sum_l += term.longitude_micro_degrees * z.s;
-        sum_r += term.distance_m * z.c;
+    for (const indexed_term& term : indexed_longitude_terms) {
+        const turn z = dm[term.dm] * mpf[term.mpf];
+        sum_l += term.sine * z.s;
+        sum_r += term.cosine * z.c;
     }
-    for (const latitude_term& term : latitude_terms)
-        sum_b += term.latitude_micro_degrees * term_turn(term.d, term.m, term.mp, term.f).s;
+    for (const indexed_term& term : indexed_latitude_terms) sum_b += term.sine * (dm[term.dm] * mpf[term.mpf]).s;
     // The additive terms: Venus, the flattening of the Earth, Jupiter.
     sum_l += 3958 * sin_degrees(a1) + 1962 * sin_degrees(lp - f) + 318 * sin_degrees(a2);
     sum_b += -2235 * sin_degrees(lp) + 382 * sin_degrees(a3) + 175 * sin_degrees(a1 - f) +
