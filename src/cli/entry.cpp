@@ -122,6 +122,21 @@ private:
     bool console_held_ = false;
 };
 
+// --rise-set: moonrise and moonset at --place for every day of the named months; no page.
+int run_rise_set(machine& m, const command_line& options) {
+    const calendar_month_name first = first_month(m, options);
+    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    if (!months) {
+        print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
+                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
+                    std::to_string(last_phase_year));
+        return exit_usage_or_display_error;
+    }
+    if (find_local_zone().unknown)
+        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    return print_answer("rise and set times", rise_set_lines(moon_days(*months, *options.place)));
+}
+
 // --phases and --ics: the instants of the phases in the named months; no page, no display.
 int run_phases(machine& m, const command_line& options) {
     const calendar_month_name first = first_month(m, options);
@@ -154,21 +169,6 @@ int run_phases(machine& m, const command_line& options) {
     }
     if (options.phases) return print_answer("phases", phase_lines(phases));
     return exit_shown;
-}
-
-// --rise-set: moonrise and moonset at --place for every day of the named months; no page.
-int run_rise_set(machine& m, const command_line& options) {
-    const calendar_month_name first = first_month(m, options);
-    const std::optional<phase_months> months = months_for_phases(first, options.months);
-    if (!months) {
-        print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
-                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
-                    std::to_string(last_phase_year));
-        return exit_usage_or_display_error;
-    }
-    if (find_local_zone().unknown)
-        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
-    return print_answer("rise and set times", rise_set_lines(moon_days(*months, *options.place)));
 }
 
 int run(machine& m, int argc, const char* const* argv) {
