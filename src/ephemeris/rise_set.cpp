@@ -2,7 +2,7 @@
 // Lagrange, under 1" against the series); the height above the horizon is then sampled with
 // steps no longer than the height can fall to zero in, given its rate now and the most its rate
 // can change, so no crossing between two samples is missed; each sign change is then narrowed to
-// a second by regula falsi.
+// a second by Newton's steps.
 
 #include "ephemeris/rise_set.h"
 
@@ -109,29 +109,28 @@ private:
     std::vector<horizon_terms> nodes_;
 };
 
-// The crossing in [a, b], where the height changes sign: regula falsi, Illinois variant.
+// The crossing in [a, b], where the height changes sign: Newton's steps on the estimated rate
+// (the rate leaves out only the Moon's own motion, a few hundredths of it, so each step gains
+// more than a digit), kept inside the bracket, falling back to the secant of the bracket.
 double crossing_between(const moon_sky_search& sky, double a, double fa, double b, double fb) {
-    int side = 0;
-    double c = (a * fb - b * fa) / (fb - fa);
-    for (int i = 0; i < 40; ++i) {
-        const double fc = sky.height(c);
-        if ((fc > 0.0) == (fb > 0.0)) {
-            b = c;
-            fb = fc;
-            if (side == -1) fa /= 2;
-            side = -1;
+    const auto secant = [&] { return (a * fb - b * fa) / (fb - fa); };
+    double x = secant();
+    for (int i = 0; i < 30; ++i) {
+        double rate = 0.0;
+        const double fx = sky.height_and_rate(x, &rate);
+        if ((fx > 0.0) == (fb > 0.0)) {
+            b = x;
+            fb = fx;
         } else {
-            a = c;
-            fa = fc;
-            if (side == 1) fb /= 2;
-            side = 1;
+            a = x;
+            fa = fx;
         }
-        const double next = (a * fb - b * fa) / (fb - fa);
-        const bool settled = std::abs(next - c) < second_in_days / 2;
-        c = next;
-        if (settled) break;
+        double next = rate != 0.0 ? x - fx / rate : secant();
+        if (!(next > a && next < b)) next = secant();
+        if (std::abs(next - x) < second_in_days / 2) return next;
+        x = next;
     }
-    return c;
+    return x;
 }
 
 }  // namespace
