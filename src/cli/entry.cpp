@@ -128,6 +128,9 @@ int run_rise_set(machine& m, const command_line& options) {
     const std::optional<phase_months> months = months_for_phases(first, options.months);
     if (!months) {
         print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
+                    (options.months == 2   ? " and the month after it"
+                     : options.months > 2 ? " and the " + std::to_string(options.months - 1) + " months after it"
+                                          : "") +
                     ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;
@@ -143,9 +146,9 @@ int run_phases(machine& m, const command_line& options) {
     const std::optional<phase_months> months = months_for_phases(first, options.months);
     if (!months) {
         print_error("no phases for " + month_text(real_month(first.year, first.month)) +
-                    (options.months > 1
-                         ? " and the " + std::to_string(options.months - 1) + " months after it"
-                         : "") +
+                    (options.months == 2   ? " and the month after it"
+                     : options.months > 2 ? " and the " + std::to_string(options.months - 1) + " months after it"
+                                          : "") +
                     ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;

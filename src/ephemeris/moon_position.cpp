@@ -344,11 +344,16 @@ equatorial_place sun_apparent_place(double jd_tt) {
 }
 
 double apparent_sidereal_time_degrees(double jd_ut, double jd_tt) {
+    // The Earth rotation angle (IAU 2000) and the accumulated precession in right ascension of
+    // the IAU 2006 mean sidereal time (Capitaine et al. 2003), then the equation of the equinoxes.
     const double days = jd_ut - j2000_jd;
-    const double t = days / days_per_century;
-    const double mean = 280.46061837 + 360.98564736629 * days + t * t * (0.000387933 - t / 38710000.0);
-    const nutation n = nutation_at(centuries_of(jd_tt));
-    return reduced_degrees(mean + n.longitude_degrees * cos_degrees_of(n.obliquity_degrees));
+    const double rotation = 360.0 * (0.7790572732640 + 0.00273781191135448 * days + std::fmod(days, 1.0));
+    const double t = centuries_of(jd_tt);
+    const double precession_arcseconds =
+        0.014506 + t * (4612.156534 + t * (1.3915817 + t * (-0.00000044 + t * (-0.000029956 - t * 0.0000000368))));
+    const nutation n = nutation_at(t);
+    return reduced_degrees(rotation + precession_arcseconds / 3600.0 +
+                           n.longitude_degrees * cos_degrees_of(n.obliquity_degrees));
 }
 
 double terrestrial_time_of(double jd_ut) {

@@ -28,7 +28,7 @@ moon_place moon_apparent_place(double jd_tt);
 equatorial_place sun_apparent_place(double jd_tt);
 
 // The Greenwich apparent sidereal time in degrees, 0-360, at the UT instant jd_ut; jd_tt is the
-// same instant in TT (for the nutation).
+// same instant in TT (for the precession and the nutation).
 double apparent_sidereal_time_degrees(double jd_ut, double jd_tt);
 
 // Julian date (TT) of a UT Julian date, with Delta T at that instant (delta_t_seconds).

@@ -48,10 +48,16 @@ public:
         : observer_(observer_at(place)) {
         const double jd_tt = terrestrial_time_of(jd_ut_from);
         tt_minus_ut_ = jd_tt - jd_ut_from;
+        // Delta T drifts by up to a minute a year in the last millennia: taken as linear over the span.
+        if (jd_ut_to > jd_ut_from)
+            tt_drift_ = (terrestrial_time_of(jd_ut_to) - jd_ut_to - tt_minus_ut_) / (jd_ut_to - jd_ut_from);
         sidereal_at_from_ = apparent_sidereal_time_degrees(jd_ut_from, jd_tt) + observer_.longitude_degrees;
         from_ = jd_ut_from;
         first_node_ = std::floor(jd_tt) - node_margin;
-        const auto count = static_cast<std::size_t>(std::ceil(jd_ut_to + tt_minus_ut_) - first_node_) + node_margin + 1;
+        const auto count =
+            static_cast<std::size_t>(std::ceil(jd_ut_to + tt_minus_ut_ + std::max(0.0, tt_drift_) * (jd_ut_to - jd_ut_from)) -
+                                     first_node_) +
+            node_margin + 1;
         nodes_.reserve(count);
         double previous_ra = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
@@ -70,7 +76,7 @@ public:
 
     // The same, and its rate per day from the turn of the Earth alone into *rate.
     double height_and_rate(double jd_ut, double* rate) const {
-        const double x = jd_ut + tt_minus_ut_ - first_node_;
+        const double x = jd_ut + tt_minus_ut_ + tt_drift_ * (jd_ut - from_) - first_node_;
         const auto base = static_cast<std::ptrdiff_t>(std::floor(x)) - (interpolation_points / 2 - 1);
         const double u = x - static_cast<double>(base);
         // Lagrange weights: the product of (u - k) over the other nodes k, by prefix and suffix
@@ -102,7 +108,8 @@ public:
 
 private:
     observer observer_;
-    double tt_minus_ut_ = 0.0;
+    double tt_minus_ut_ = 0.0;  // TT - UT at from_, days
+    double tt_drift_ = 0.0;     // its change per day
     double sidereal_at_from_ = 0.0;  // local apparent sidereal time at from_, degrees
     double from_ = 0.0;
     double first_node_ = 0.0;  // TT Julian date of nodes_[0]

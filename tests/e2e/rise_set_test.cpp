@@ -128,6 +128,21 @@ TEST(RiseSet, RefusesAPlaceItCannotUseWithTheFormsItTakes) {
     }
 }
 
+// Months past the calendar's end are refused whole, saying which.
+TEST(RiseSet, RefusesMonthsPastTheLastYear) {
+    const child_result run =
+        run_child(program, {"--rise-set", "--place=35,139", "--month=9999-12", "--months=2"}, in_zone("UTC"));
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "selk: no rise and set times for 9999-12 and the month after it: they are computed for the years 1 to "
+              "9999\n");
+    const child_result last = run_child(program, {"--rise-set", "--place=35,139", "--month=9999-12"}, in_zone("UTC"));
+    EXPECT_EQ(last.exit_status, 0);
+    // The last day of the calendar has its line (its times rest on a Delta T extrapolated by hours).
+    EXPECT_NE(last.out.find("\n9999-12-31  "), std::string::npos) << last.out;
+}
+
 // The zone the times are in comes from TZ alone: a zone the library cannot read is said once and
 // the times are UTC's.
 TEST(RiseSet, AnUnknownZoneGivesUtcAndSaysSo) {

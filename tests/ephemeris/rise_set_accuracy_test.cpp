@@ -55,7 +55,10 @@ public:
         double npb[3][3], polar[3][3], to_earth[3][3];
         eraPnm06a(jd_tt, 0.0, npb);
         eraIr(polar);
-        eraC2teqx(npb, eraGst06(jd_ut, 0.0, jd_tt, 0.0, npb), polar, to_earth);
+        double dpsi = 0.0, deps = 0.0;
+        eraNut06a(jd_tt, 0.0, &dpsi, &deps);
+        const double equation_of_equinoxes = dpsi * std::cos(eraObl06(jd_tt, 0.0) + deps);
+        eraC2teqx(npb, eraGmst06(jd_ut, 0.0, jd_tt, 0.0) + equation_of_equinoxes, polar, to_earth);
         double terrestrial[3];
         eraRxp(to_earth, moon, terrestrial);
         double topocentric[3];
@@ -117,6 +120,8 @@ constexpr place_case places[] = {
     {"London",          { 51.51,   -0.13}, 2015,  3},
     {"New York",        { 40.71,  -74.01}, 2088, 11},
     {"Singapore",       {  1.35,  103.82}, 2100,  4},
+    // Far from today Delta T moves by most of a minute a year; both sides take the same.
+    {"Tokyo in 9000",   { 35.68,  139.69}, 9000,  1},
 };
 // clang-format on
 
