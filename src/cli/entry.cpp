@@ -122,15 +122,19 @@ private:
     bool console_held_ = false;
 };
 
+// " and the month after it", " and the 11 months after it": the months a span adds to its first.
+std::string months_after(int months) {
+    if (months <= 1) return "";
+    return months == 2 ? " and the month after it" : " and the " + std::to_string(months - 1) + " months after it";
+}
+
 // --rise-set: moonrise and moonset at --place for every day of the named months; no page.
 int run_rise_set(machine& m, const command_line& options) {
     const calendar_month_name first = first_month(m, options);
     const std::optional<phase_months> months = months_for_phases(first, options.months);
     if (!months) {
         print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
-                    (options.months == 2   ? " and the month after it"
-                     : options.months > 2 ? " and the " + std::to_string(options.months - 1) + " months after it"
-                                          : "") +
+                    months_after(options.months) +
                     ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;
@@ -146,9 +150,9 @@ int run_phases(machine& m, const command_line& options) {
     const std::optional<phase_months> months = months_for_phases(first, options.months);
     if (!months) {
         print_error("no phases for " + month_text(real_month(first.year, first.month)) +
-                    (options.months == 2   ? " and the month after it"
-                     : options.months > 2 ? " and the " + std::to_string(options.months - 1) + " months after it"
-                                          : "") +
+                    (options.months > 1
+                         ? " and the " + std::to_string(options.months - 1) + " months after it"
+                         : "") +
                     ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;
