@@ -16,6 +16,7 @@
 #include "output/whole_output.h"
 #include "phases/local_zone.h"
 #include "phases/phase_list.h"
+#include "phases/rise_set_list.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -126,6 +127,28 @@ private:
     bool console_held_ = false;
 };
 
+// " and the month after it", " and the 11 months after it": the months a span adds to its first.
+std::string months_after(int months) {
+    if (months <= 1) return "";
+    return months == 2 ? " and the month after it" : " and the " + std::to_string(months - 1) + " months after it";
+}
+
+// --rise-set: moonrise and moonset at --place for every day of the named months; no page.
+int run_rise_set(machine& m, const command_line& options) {
+    const calendar_month_name first = first_month(m, options);
+    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    if (!months) {
+        print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
+                    months_after(options.months) +
+                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
+                    std::to_string(last_phase_year));
+        return exit_usage_or_display_error;
+    }
+    if (find_local_zone().unknown)
+        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    return print_answer("rise and set times", rise_set_lines(moon_days(*months, *options.place)));
+}
+
 // --phases and --ics: the instants of the phases in the named months; no page, no display.
 int run_phases(machine& m, const command_line& options) {
     const calendar_month_name first = first_month(m, options);
@@ -173,6 +196,7 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text(m);
     if (options.phases || options.ics_path) return run_phases(m, options);
+    if (options.rise_set) return run_rise_set(m, options);
 
     const bool png_to_standard_output = options.output_path && *options.output_path == "-";
     if (png_to_standard_output && standard_output_was_closed()) {
@@ -188,7 +212,10 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     settings.browse = options.browse;
     settings.southern_sky = options.southern_sky;
     settings.local_evening = options.local_evening;
-    if (options.local_evening) {
+    settings.place = options.place;
+    // A place's sky is drawn at the page's evening hour on the place's own clock.
+    if (options.place && !settings.local_evening) settings.local_evening = page_evening;
+    if (settings.local_evening) {
         const local_zone zone = find_local_zone();
         settings.zone = zone.name;
         if (zone.unknown)
@@ -196,7 +223,7 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     }
     // Pages named by yymm arguments keep the Delta T they always had; the months the options name
     // take the one sound for every year.
-    if (options.month || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
+    if (options.month || settings.local_evening) settings.first_delta_t = delta_t_model::long_term;
     const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
 
     // From here on a signal that would end the program is only noted, and ends it once the

@@ -22,7 +22,9 @@ enum class option_id : uint8_t {
     phases,
     ics,
     help,
-    version
+    version,
+    place,
+    rise_set
 };
 
 // What the shells offer for an option's value.
@@ -89,6 +91,13 @@ inline constexpr std::array option_table{
     option_row{option_id::version, "--version", 'V', "",
         "print the version",
         "print the version", "", value_hint::none, "", true},
+    option_row{option_id::place, "--place", '\0', "LAT,LON",
+        "turn every Moon as it stands in the sky there at the\nevening hour (or --at's), grey when it is below the\n"
+        "horizon; degrees, north and east positive (35.68,139.69)\nor with letters (33.87S,151.21E)",
+        "turn every Moon as it stands in that place's sky", "place (LAT,LON)", value_hint::none, "", false},
+    option_row{option_id::rise_set, "--rise-set", '\0', "",
+        "instead of the page, list moonrise and moonset at --place\nfor every day of the months, in the local time (TZ)",
+        "list moonrise and moonset at --place instead of drawing the page", "", value_hint::none, "", false},
 };
 // clang-format on
 

@@ -66,6 +66,7 @@ public:
         if (options().output_path && options().browse)
             fail("--browse needs a window or a terminal: it cannot be used with --output");
         refuse_page_options_with_phases();
+        refuse_place_conflicts();
         return std::move(result_);
     }
 
@@ -90,6 +91,35 @@ private:
         refuse(o.local_evening.has_value(), "--at (the phases are instants, shown in the local time of TZ)");
         if (o.phases && o.ics_path && *o.ics_path == "-")
             fail("--phases and --ics=- cannot both write to standard output: give --ics a file name");
+    }
+
+    // --rise-set lists the place's rises and sets instead of drawing; --place turns the page's
+    // Moons as --south would, and means nothing to the phases' instants.
+    void refuse_place_conflicts() {
+        const command_line& o = options();
+        if (o.place && o.southern_sky)
+            fail("--south cannot be used with --place: every Moon is then turned as that place's sky shows it");
+        if (!o.rise_set) {
+            if (o.place && (o.phases || o.ics_path))
+                fail(std::string(o.phases ? "--phases" : "--ics") +
+                     " lists instants that are the same everywhere: it cannot be used with --place");
+            return;
+        }
+        if (!o.place) fail("--rise-set needs the place: --place=LAT,LON, for example --place=35.68,139.69");
+        if (o.phases || o.ics_path)
+            fail(std::string("--rise-set cannot be used with ") + (o.phases ? "--phases" : "--ics") +
+                 ": list one at a time");
+        const auto refuse = [&](bool given, const char* other) {
+            if (given)
+                fail(std::string("--rise-set lists moonrise and moonset instead of drawing the page: it cannot be "
+                                 "used with ") +
+                     other);
+        };
+        refuse(o.output_path.has_value(), "--output");
+        refuse(!o.display.empty(), "--display");
+        refuse(o.browse, "--browse");
+        refuse(o.scale != 0, "--scale");
+        refuse(o.local_evening.has_value(), "--at (the times are listed in the local time of TZ)");
     }
 
     std::string_view at(int i) const { return argv_[i] != nullptr ? argv_[i] : ""; }
@@ -202,6 +232,15 @@ private:
             case option_id::version:
                 options().version = true;
                 break;
+            case option_id::place:
+                if (auto place = parse_place(*value))
+                    options().place = *place;
+                else
+                    fail("invalid place " + quoted(*value) + ": " + std::string(place_forms));
+                break;
+            case option_id::rise_set:
+                options().rise_set = true;
+                break;
         }
     }
 
@@ -263,6 +302,44 @@ std::optional<named_month> parse_named_month(std::string_view text) {
     const auto m = parse_whole_number(month, 1, 12);
     if (!y || !m) return std::nullopt;
     return named_month{static_cast<int16_t>(*y), static_cast<int16_t>(*m)};
+}
+
+namespace {
+
+// "35.68", "-33.87", "+5", "139.69E": degrees with a sign or one of two letters (the first
+// positive), never both.
+std::optional<double> parse_degrees(std::string_view text, char positive, char negative, double limit) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    double sign = 1.0;
+    if (!text.empty() && (folded(text.back()) == positive || folded(text.back()) == negative)) {
+        sign = folded(text.back()) == negative ? -1.0 : 1.0;
+        text.remove_suffix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+    } else if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        sign = text.front() == '-' ? -1.0 : 1.0;
+        text.remove_prefix(1);
+    }
+    // Digits with at most one point, and a digit on at least one side of it.
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || !all_digits(whole) || !all_digits(fraction)) return std::nullopt;
+    double value = 0.0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc{} || end != text.data() + text.size() || value > limit) return std::nullopt;
+    return sign * value;
+}
+
+}  // namespace
+
+std::optional<geographic_place> parse_place(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto latitude = parse_degrees(text.substr(0, comma), 'n', 's', max_latitude_degrees);
+    const auto longitude = parse_degrees(text.substr(comma + 1), 'e', 'w', max_longitude_degrees);
+    if (!latitude || !longitude) return std::nullopt;
+    return geographic_place{*latitude, *longitude};
 }
 
 std::optional<clock_time> parse_clock_time(std::string_view text) {

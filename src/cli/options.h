@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calendar/local_evening.h"
+#include "ephemeris/geographic_place.h"
 
 namespace selk {
 
@@ -34,6 +35,8 @@ struct command_line {
     std::optional<clock_time> local_evening;  // --at=HH:MM
     bool phases = false;                      // --phases: the phases' instants as text, no page
     std::optional<std::string> ics_path;      // --ics=FILE, --ics FILE: the same as iCalendar
+    std::optional<geographic_place> place;    // --place=LAT,LON: the Moons as that sky shows them
+    bool rise_set = false;                    // --rise-set: moonrise and moonset at the place, no page
     // The program path and every argument that is not one of the options above, in order.
     std::vector<std::string_view> arguments;
 };
@@ -55,6 +58,17 @@ command_line_result parse_command_line(int argc, const char* const* argv);
 
 // "YYYY-MM", four digits 0001-9999 and two 01-12, or nothing.
 std::optional<named_month> parse_named_month(std::string_view text);
+
+// A place as --place takes it: "LAT,LON" in decimal degrees, north and east positive
+// ("35.68,139.69", "-33.87,151.21"), or each with a letter instead of a sign ("35.68N,139.69E",
+// "33.87S,151.21E", either case); blanks around the comma allowed. Latitude -90 to 90, longitude
+// -180 to 180; anything else (a sign and a letter, exponents, a third part) is nothing.
+std::optional<geographic_place> parse_place(std::string_view text);
+
+// The forms parse_place takes, for an error message.
+inline constexpr std::string_view place_forms =
+    "use LAT,LON in degrees, north and east positive (35.68,139.69), or with letters "
+    "(35.68N,139.69E, 33.87S,151.21E); latitude -90 to 90, longitude -180 to 180";
 
 // "HH:MM", two digits 00-23 and two 00-59, or nothing.
 std::optional<clock_time> parse_clock_time(std::string_view text);

@@ -7,6 +7,7 @@
 #include "calendar/day_number.h"
 #include "calendar/fixed_width.h"
 #include "calendar/local_evening.h"
+#include "ephemeris/moon_horizon.h"
 #include "ephemeris/phase_shape.h"
 #include "picture/day_cell.h"
 #include "picture/digit_glyphs.h"
@@ -31,7 +32,7 @@ constexpr int16_t heading_row = 1, heading_column = 30;
 constexpr int16_t weekday_row = 2, weekday_column = 7;
 constexpr int16_t column_pitch = digit_strip_width + moon_size + 8;  // 80
 constexpr int16_t grid_left = 32, grid_top = 36;
-constexpr int16_t evening_hour = 20;  // local time of the Moon drawn for each day
+constexpr int16_t evening_hour = page_evening.hour;
 constexpr int16_t days_per_week = 7;
 
 // The instant a day's Moon is drawn for, counted from 0h UT of the page's own date of the day:
@@ -40,6 +41,14 @@ constexpr int16_t days_per_week = 7;
 ut_time_of_day evening_instant(const page_record& page, int32_t day_count) {
     if (page.local_evening) return ut_of_local_time(day_count, *page.local_evening);
     return {static_cast<int16_t>(evening_hour - page.zone_offset), 0, 0};
+}
+
+// How the day's Moon stands in the place's sky at its instant (hours from 0h UT of the day).
+moon_turn turn_in_sky(const geographic_place& place, int32_t day_count, const ut_time_of_day& at,
+                      const phase_shape& shape) {
+    const double jd_ut = day_count - 0.5 + (at.hour + at.minute / 60.0 + at.second / 3600.0) / 24.0;
+    const moon_view view = moon_seen_from(place, jd_ut);
+    return {turn_for_bright_limb(shape, view.bright_limb_from_zenith_degrees), !view.up};
 }
 
 }  // namespace
@@ -119,10 +128,14 @@ int draw_calendar_page(machine& m, page_record& page) {
     for (int16_t day = 1; day <= length; ++day) {
         const int16_t x = cell_x(column);
         const int16_t y = cell_y(page, row);
-        const ut_time_of_day evening = evening_instant(page, wrapping_add(first, day - 1));
+        const int32_t day_count = wrapping_add(first, day - 1);
+        const ut_time_of_day evening = evening_instant(page, day_count);
         compute_phase_shape(year, month, day, evening.hour, evening.minute, evening.second, shape,
                             page.delta_t);
-        draw_day_cell(m, page, x, y, day, shape);
+        if (page.place)
+            draw_day_cell(m, page, x, y, day, shape, turn_in_sky(*page.place, day_count, evening, shape));
+        else
+            draw_day_cell(m, page, x, y, day, shape);
         if (++column == days_per_week) {
             column = 0;
             ++row;

@@ -3,11 +3,16 @@
 
 #include <cstdint>
 
+#include "calendar/local_evening.h"
 #include "picture/page_record.h"
 
 namespace selk {
 
 struct machine;
+
+// The evening hour every day's Moon is drawn for: at the zone offset, or with a place or --at in
+// the local time of the TZ zone.
+inline constexpr clock_time page_evening{20, 0};
 
 inline constexpr int page_status_drawn = 0;
 inline constexpr int page_status_no_memory = 1;
@@ -22,7 +27,8 @@ inline constexpr int page_status_no_memory = 1;
 // draw_calendar_page draws the page of m.calendar_year / m.calendar_month up to its key
 // wait: prepare_page, the heading, the weekday row and the cells. Each day's Moon is drawn for
 // 20:00 at the zone offset, or with page.local_evening for that local time in the TZ zone on the
-// day; page.southern_sky turns every Moon half a turn. Returns page_status_drawn with the page on
+// day; page.southern_sky turns every Moon half a turn, page.place every Moon as that place's sky
+// shows it at the instant (grey below the horizon). Returns page_status_drawn with the page on
 // the screen, or page_status_no_memory when a work area could not be had (the text screen is
 // back and the message shown; there is nothing to wait for).
 int draw_calendar_page(machine& m, page_record& page);

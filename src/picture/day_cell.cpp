@@ -56,7 +56,7 @@ void store_moon_row(uint8_t* bytes, uint64_t word) {
 }  // namespace
 
 void draw_day_cell(machine& m, const page_record& page, int16_t x, int16_t y, int16_t day,
-                   const phase_shape& shape) {
+                   const phase_shape& shape, const std::optional<moon_turn>& turn) {
     uint8_t* const image = page.cell_image_buffer;
     // Only the low bytes are written; the zero-filled buffer supplies the high bytes.
     image[0] = static_cast<uint8_t>(digit_strip_width + moon_size);
@@ -92,6 +92,7 @@ void draw_day_cell(machine& m, const page_record& page, int16_t x, int16_t y, in
     draw_digit(page, 8, 0, units);
 
     if (page.southern_sky) turn_moon_half_turn(image);
+    if (turn) turn_moon(image, *turn, page.plane_fill_count);
     move_graphics_position(m, x, y);
     if (!put_image(m, x, y, std::span<const uint8_t>(image, cell_image_bytes), image_action::replace)) return;
 

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "ephemeris/phase_shape.h"
 #include "picture/page_record.h"
+#include "picture/turned_moon.h"
 
 namespace selk {
 
@@ -22,8 +24,9 @@ constexpr int cell_plane_row_offset(int row, int plane) {
 
 // Composes the day cell image for the day in the page's cell image buffer and puts it with its
 // top-left corner at (x, y) with the replace action. Needs the radius table and the glyphs. With
-// page.southern_sky the Moon part is turned half a turn before the put.
+// page.southern_sky the Moon part is turned half a turn before the put; with a turn, as that says
+// (turned_moon.h).
 void draw_day_cell(machine& m, const page_record& page, int16_t x, int16_t y, int16_t day,
-                   const phase_shape& shape);
+                   const phase_shape& shape, const std::optional<moon_turn>& turn = std::nullopt);
 
 }  // namespace selk

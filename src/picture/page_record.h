@@ -8,6 +8,7 @@
 
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
+#include "ephemeris/geographic_place.h"
 #include "picture/moon_texture.h"
 
 namespace selk {
@@ -50,6 +51,9 @@ struct page_record {
     delta_t_model delta_t = delta_t_model::own;
     // The evening hour in the local time of the TZ zone; none: 20:00 at the zone offset.
     std::optional<clock_time> local_evening;
+    // Every Moon turned as it stands in this place's sky at its instant, grey below the horizon;
+    // none: the page's own picture.
+    std::optional<geographic_place> place;
 };
 
 }  // namespace selk

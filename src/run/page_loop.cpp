@@ -53,6 +53,7 @@ void page_loop::begin(const page_run_settings& settings) {
     shown_month_ = settings.first;
     page_.southern_sky = settings.southern_sky;
     page_.local_evening = settings.local_evening;
+    page_.place = settings.place;
     page_.delta_t = settings.first_delta_t;
     tiles_.reset();
     result_ = {};

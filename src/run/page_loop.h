@@ -20,6 +20,7 @@
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "calendar/month_step.h"
+#include "ephemeris/geographic_place.h"
 #include "picture/page_record.h"
 #include "platform/machine.h"
 #include "run/page_titles.h"
@@ -35,6 +36,8 @@ struct page_run_settings {
     bool southern_sky = false;
     std::optional<clock_time> local_evening;
     std::string zone;  // the zone of local_evening, for the titles
+    // Every Moon turned as it stands in this place's sky at local_evening, grey below the horizon.
+    std::optional<geographic_place> place;
     // The Delta T of the first picture's Moons; every picture a browse step reaches takes the
     // long-term one.
     delta_t_model first_delta_t = delta_t_model::own;

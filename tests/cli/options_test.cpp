@@ -59,5 +59,41 @@ TEST(CommandLine, RejectsUnusableValuesWithAMessageNamingTheProblem) {
     }
 }
 
+// Every form --place takes, and the degrees each means.
+TEST(CommandLine, ReadsThePlaceInEveryForm) {
+    struct place_case {
+        const char* text;
+        double latitude, longitude;
+    };
+    // clang-format off
+    const place_case cases[] = {
+        {"35.68,139.69",      35.68,  139.69},
+        {"35.68N,139.69E",    35.68,  139.69},
+        {"35.68n,139.69e",    35.68,  139.69},
+        {"+35.68,+139.69",    35.68,  139.69},
+        {"33.87S,151.21E",   -33.87,  151.21},
+        {"-33.87,151.21",    -33.87,  151.21},
+        {"40.71N,74.01W",     40.71,  -74.01},
+        {"40.71, -74.01",     40.71,  -74.01},  // a blank after the comma, as people write it
+        {" 40.71 , 74.01W ",  40.71,  -74.01},
+        {"90,180",            90.0,   180.0},
+        {"90S,180W",         -90.0,  -180.0},
+        {"0,0",                0.0,     0.0},
+        {".5,5.",              0.5,     5.0},
+    };
+    // clang-format on
+    for (const place_case& c : cases) {
+        const auto place = parse_place(c.text);
+        ASSERT_TRUE(place.has_value()) << c.text;
+        EXPECT_DOUBLE_EQ(place->latitude_degrees, c.latitude) << c.text;
+        EXPECT_DOUBLE_EQ(place->longitude_degrees, c.longitude) << c.text;
+    }
+    const auto parsed = parse({"--place", "-33.87,151.21", "--rise-set", "--month=2027-01"});
+    EXPECT_EQ(parsed.error, "");
+    ASSERT_TRUE(parsed.options.place.has_value());
+    EXPECT_DOUBLE_EQ(parsed.options.place->latitude_degrees, -33.87);
+    EXPECT_TRUE(parsed.options.rise_set);
+}
+
 }  // namespace
 }  // namespace selk

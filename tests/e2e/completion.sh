@@ -50,7 +50,7 @@ offers() {
 
 # Every option as the shells offer it: a value's "=" after its name.
 every_option=(--output= -o --display= --scale= --month= --browse --months= --south --at= --phases --ics= --help -h
-              --version -V)
+              --version -V --place= --rise-set)
 offers "selk --mon"             --month= --months=
 offers "selk --b"               --browse
 offers "selk -"                 "${every_option[@]}"

@@ -1,0 +1,158 @@
+// --rise-set as a user runs it: one line a day in the zone's local time, the days without a rise
+// or a set, the days with two, the polar days, the days the clocks change, and the errors. The
+// times themselves are checked against an almanac in tests/ephemeris/rise_set_accuracy_test.cpp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace selk {
+namespace {
+
+using test::child_result;
+using test::run_child;
+
+const std::string program = SELK_PROGRAM;
+
+// The child's whole environment: the zone, and no display of any kind.
+std::vector<std::string> in_zone(const std::string& zone) { return {"TZ=" + zone, "PATH=/usr/bin:/bin"}; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(RiseSet, ListsEveryDayOfTheMonthsInTheLocalTime) {
+    struct list_case {
+        const char* what;
+        std::string zone;
+        std::vector<std::string> arguments;
+        std::size_t days;                // distinct dates, in order
+        std::vector<std::string> lines;  // each must appear, in this order, as a whole line
+    };
+    // clang-format off
+    const std::vector<list_case> cases{
+        {"Tokyo: no set on the 16th, no rise on the 29th", "Asia/Tokyo",
+         {"--place=35.68,139.69", "--rise-set", "--month=2027-01"}, 31,
+         {"2027-01-01  rise 00:45  set 11:46",
+          "2027-01-15  rise 10:25  set 23:55",
+          "2027-01-16  rise 10:53  set --:--",
+          "2027-01-17  rise 11:27  set 01:02",
+          "2027-01-29  rise --:--  set 10:16",
+          "2027-01-31  rise 01:41  set 11:26"}},
+        {"Reykjavik: two rises on one day, up for days, two sets on one day", "Atlantic/Reykjavik",
+         {"--rise-set", "--place=64.15N,21.94W", "--month=2027-06", "--months=2"}, 61,
+         {"2027-06-30  rise 00:10  set 20:29",
+          "2027-06-30  rise 23:55",
+          "2027-07-01  up all day",
+          "2027-07-03  up all day",
+          "2027-07-04  rise 02:18  set 00:49",
+          "2027-07-06  rise 07:16  set 00:07",
+          "2027-07-06              set 23:59",
+          "2027-07-07  rise 09:16  set 23:52"}},
+        {"Longyearbyen, 78 degrees north: the polar night's Moon", "Arctic/Longyearbyen",
+         {"--place=78.22,15.65", "--rise-set", "--month=2027-01"}, 31,
+         {"2027-01-10  down all day",
+          "2027-01-11  rise 12:54  set 17:17",
+          "2027-01-14  rise 08:48  set --:--",
+          "2027-01-16  up all day",
+          "2027-01-23  up all day",
+          "2027-01-27  rise 00:00  set 07:12",
+          "2027-01-28  down all day"}},
+        {"Sydney: summer time ends on 4 April, the clock an hour back", "Australia/Sydney",
+         {"--place=33.87S,151.21E", "--rise-set", "--month=2027-04"}, 30,
+         {"2027-04-03  rise 03:13  set 16:43",
+          "2027-04-04  rise 03:11  set 16:09",
+          "2027-04-05  rise 04:10  set 16:35"}},
+        {"London: summer time begins on 28 March", "Europe/London",
+         {"--place=51.51,-0.13", "--rise-set", "--month=2027-03"}, 31,
+         {"2027-03-27  rise 00:09  set 07:22",
+          "2027-03-28  rise 02:15  set 09:04"}},
+        {"London in UTC: the same instants an hour earlier from 28 March", "UTC",
+         {"--place=51.51,-0.13", "--rise-set", "--month=2027-03"}, 31,
+         {"2027-03-27  rise 00:09  set 07:22",
+          "2027-03-28  rise 01:15  set 08:04"}},
+        {"New York: summer time ends on 7 November", "America/New_York",
+         {"--place=40.71N,74.01W", "--rise-set", "--month=2027-11"}, 30,
+         {"2027-11-06  rise 14:07  set --:--",
+          "2027-11-07  rise 13:30  set 00:51"}},
+        {"a yymm argument and a year of them", "Asia/Tokyo",
+         {"--place=35.68,139.69", "--rise-set", "--months=12", "2701"}, 365,
+         {"2027-01-01  rise 00:45  set 11:46"}},
+    };
+    // clang-format on
+    for (const list_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const child_result run = run_child(program, c.arguments, in_zone(c.zone));
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> lines = lines_of(run.out);
+        // Every day has its line, in order; only a further event repeats a date.
+        std::size_t days = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i == 0 || lines[i].substr(0, 10) != lines[i - 1].substr(0, 10)) ++days;
+            if (i > 0) {
+                EXPECT_LE(lines[i - 1].substr(0, 10), lines[i].substr(0, 10));
+            }
+        }
+        EXPECT_EQ(days, c.days);
+        auto from = lines.begin();
+        for (const std::string& expected : c.lines) {
+            const auto found = std::find(from, lines.end(), expected);
+            EXPECT_NE(found, lines.end()) << "missing or out of order: " << expected << "\n" << run.out;
+            if (found != lines.end()) from = found + 1;
+        }
+    }
+}
+
+// A place refused is an error whatever else the command line holds, with the forms it takes.
+TEST(RiseSet, RefusesAPlaceItCannotUseWithTheFormsItTakes) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--place=95,10", "--rise-set"},
+             {"--place=35.68N;139.69E", "--rise-set"},
+             {"--place=-33.87S,151.21E", "--output=page.png"},
+         }) {
+        const child_result run = run_child(program, arguments, in_zone("UTC"));
+        EXPECT_EQ(run.exit_status, 2) << arguments.front();
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("use LAT,LON in degrees, north and east positive (35.68,139.69), or with letters "
+                               "(35.68N,139.69E, 33.87S,151.21E)"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+// Months past the calendar's end are refused whole, saying which.
+TEST(RiseSet, RefusesMonthsPastTheLastYear) {
+    const child_result run =
+        run_child(program, {"--rise-set", "--place=35,139", "--month=9999-12", "--months=2"}, in_zone("UTC"));
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "selk: no rise and set times for 9999-12 and the month after it: they are computed for the years 1 to "
+              "9999\n");
+    const child_result last = run_child(program, {"--rise-set", "--place=35,139", "--month=9999-12"}, in_zone("UTC"));
+    EXPECT_EQ(last.exit_status, 0);
+    // The last day of the calendar has its line (its times rest on a Delta T extrapolated by hours).
+    EXPECT_NE(last.out.find("\n9999-12-31  "), std::string::npos) << last.out;
+}
+
+// The zone the times are in comes from TZ alone: a zone the library cannot read is said once and
+// the times are UTC's.
+TEST(RiseSet, AnUnknownZoneGivesUtcAndSaysSo) {
+    const child_result utc = run_child(program, {"--place=0,0", "--rise-set", "--month=2027-02"}, in_zone("UTC"));
+    const child_result odd =
+        run_child(program, {"--place=0,0", "--rise-set", "--month=2027-02"}, in_zone("No/Such_Zone"));
+    EXPECT_EQ(odd.exit_status, 0);
+    EXPECT_EQ(odd.out, utc.out);
+    EXPECT_NE(odd.err.find("unknown time zone 'No/Such_Zone'"), std::string::npos) << odd.err;
+}
+
+}  // namespace
+}  // namespace selk
