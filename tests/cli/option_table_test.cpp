@@ -49,7 +49,8 @@ TEST(OptionTable, TheManualPageAndTheReadmeNameEveryOption) {
     ASSERT_FALSE(readme.empty());
     for (const option_row& row : option_table) {
         const std::string name(row.name);
-        const std::string in_roff = "\\-\\-" + name.substr(2);
+        std::string in_roff;  // roff writes every hyphen of an option as "\-"
+        for (const char c : name) in_roff += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(manual.find(in_roff), std::string::npos) << name << " in docs/selk.1";
         EXPECT_NE(readme.find("`" + name), std::string::npos) << name << " in README.md";
         if (row.short_name != '\0') {
