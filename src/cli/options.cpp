@@ -66,6 +66,9 @@ public:
         if (options().output_path && options().browse)
             fail("--browse needs a window or a terminal: it cannot be used with --output");
         refuse_page_options_with_phases();
+        refuse_page_options_with_now();
+        if (!options().phases && !options().ics_path && !options().now && options().months > max_poster_months)
+            fail_months(std::to_string(options().months));
         return std::move(result_);
     }
 
@@ -90,6 +93,24 @@ private:
         refuse(o.local_evening.has_value(), "--at (the phases are instants, shown in the local time of TZ)");
         if (o.phases && o.ics_path && *o.ics_path == "-")
             fail("--phases and --ics=- cannot both write to standard output: give --ics a file name");
+    }
+
+    // --now prints one line of text for today (--at's hour, --reform aside, is all it takes).
+    void refuse_page_options_with_now() {
+        const command_line& o = options();
+        if (!o.now) return;
+        const auto refuse = [&](bool given, const char* other) {
+            if (given) fail(std::string("--now prints the Moon of today in one line: it cannot be used with ") + other);
+        };
+        refuse(o.output_path.has_value(), "--output");
+        refuse(!o.display.empty(), "--display");
+        refuse(o.browse, "--browse");
+        refuse(o.scale != 0, "--scale");
+        refuse(o.southern_sky, "--south");
+        refuse(o.month.has_value(), "--month");
+        refuse(o.months != 1, "--months");
+        refuse(o.phases, "--phases");
+        refuse(o.ics_path.has_value(), "--ics");
     }
 
     std::string_view at(int i) const { return argv_[i] != nullptr ? argv_[i] : ""; }
@@ -174,11 +195,10 @@ private:
                 options().browse = true;
                 break;
             case option_id::months:
-                if (auto number = parse_whole_number(*value, 1, max_poster_months))
+                if (auto number = parse_whole_number(*value, 1, max_phase_months))
                     options().months = *number;
                 else
-                    fail("invalid number of months " + quoted(*value) + ": use a whole number from 1 to " +
-                         std::to_string(max_poster_months));
+                    fail_months(*value);
                 break;
             case option_id::south:
                 options().southern_sky = true;
@@ -202,6 +222,12 @@ private:
             case option_id::version:
                 options().version = true;
                 break;
+            case option_id::reform:
+                set_reform(*value);
+                break;
+            case option_id::now:
+                options().now = true;
+                break;
         }
     }
 
@@ -224,6 +250,23 @@ private:
             options().month = *month;
         else
             fail("invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05");
+    }
+
+    void fail_months(std::string_view value) {
+        fail("invalid number of months " + quoted(value) + ": use a whole number from 1 to " +
+             std::to_string(max_poster_months) + " (any number with --phases or --ics)");
+    }
+
+    void set_reform(std::string_view value) {
+        if (const reform_row* row = find_reform(value)) {
+            options().reform = row->reform;
+            options().reform_given = true;
+            return;
+        }
+        std::string names;
+        for (const reform_row& row : reform_table)
+            names += (names.empty() ? "" : ", ") + std::string(row.name);
+        fail("unknown calendar reform " + quoted(value) + ": use " + names);
     }
 
     void set_display(std::string_view display) {

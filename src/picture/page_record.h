@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "calendar/calendar_reform.h"
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "picture/moon_texture.h"
@@ -50,6 +51,9 @@ struct page_record {
     delta_t_model delta_t = delta_t_model::own;
     // The evening hour in the local time of the TZ zone; none: 20:00 at the zone offset.
     std::optional<clock_time> local_evening;
+    // The calendar of the page's days: none for the page's own day numbers (the proleptic
+    // Gregorian calendar, any month), else a real month in the calendar of that reform.
+    std::optional<calendar_reform> calendar;
 };
 
 }  // namespace selk

@@ -40,14 +40,14 @@ protected:
     }
 };
 
-// The months --month names take the long-term Delta T.
+// The months --month names take the long-term Delta T and the calendar of the 1582 reform.
 void expect_png_shows_month(const std::string& file, int16_t year, int16_t month) {
     test::indexed_image image;
     std::string error;
     ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
     ASSERT_EQ(image.width, screen_width_px);
     ASSERT_EQ(image.height, screen_height_px);
-    const auto page = test::capture_page(year, month, nullptr, delta_t_model::long_term);
+    const auto page = test::capture_named_month(year, month);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             ASSERT_EQ(image.at(x, y), page.colour(x, y)) << "first differing pixel " << x << "," << y;

@@ -50,7 +50,7 @@ offers() {
 offers "selk --mon"             --month= --months=
 offers "selk --b"               --browse
 offers "selk -"                 --output= -o --display= --scale= --month= --browse --months= --south --at= \
-                                --phases --ics= --help -h --version -V
+                                --phases --ics= --help -h --version -V --reform= --now
 offers "selk /"                 "'/?'"
 offers "selk 9305 --so"         --south
 offers "selk --display=w"       window
@@ -64,6 +64,8 @@ offers "selk -o m"              march.png may.png
 offers "selk --output m"        march.png may.png
 offers "selk --month=19"
 offers "selk --at="
+offers "selk --reform="         1582 1752 gregorian julian
+offers "selk --reform=g"        gregorian
 # A value as the next word, as the parser takes it.
 offers "selk --scale "          1 2 3 4
 offers "selk --display t"       terminal

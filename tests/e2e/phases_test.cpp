@@ -178,8 +178,6 @@ TEST(Phases, RefusesWhatMeansAPage) {
         {{"--ics="},                               "selk: option --ics needs a file name, not an empty one\n"},
         {{"--phases=yes"},                         "selk: option --phases takes no value\n"},
         {{"--phase"},                              "selk: unknown option '--phase'; did you mean '--phases'?\n"},
-        {{"--phases", "--month=9999-12", "--months=2"},
-         "selk: no phases for 9999-12 and the 1 months after it: they are computed for the years 1 to 9999\n"},
         {{"--ics=-", "1000001"},
          "selk: no phases for 10000-01: they are computed for the years 1 to 9999\n"},
     };

@@ -1,4 +1,6 @@
 // The program as a user runs it: its output, its exit status, the PNG it writes.
+#include <algorithm>
+#include <cctype>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -91,7 +93,16 @@ TEST_F(Program, WritesThePageOfEachMonthToAPng) {
         const child_result run = run_child(test_driver, arguments);
         EXPECT_EQ(run.exit_status, 0) << run.err;
         EXPECT_EQ(run.out, page_console_bytes);
-        EXPECT_EQ(run.err, "");
+        // A month word with other bytes than digits is still read as yymm, with a line that says so.
+        const auto word = std::find_if(c.arguments.rbegin(), c.arguments.rend(), [](const std::string& a) {
+            return !a.empty() && std::isdigit(static_cast<unsigned char>(a[0]));
+        });
+        const bool not_yymm =
+            word != c.arguments.rend() && word->find_first_not_of("0123456789") != std::string::npos;
+        if (not_yymm)
+            EXPECT_NE(run.err.find("was read as yymm"), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err, "");
         expect_png_is_page(file, c.year, c.month);
         fs::remove(file);
     }

@@ -79,6 +79,7 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
         const char* what;
         std::vector<std::string> arguments;
         bool names_may_1993;
+        bool not_yymm = false;  // the month word has other bytes than digits: a line says so
     };
     const std::vector<strange_case> cases{
         {"a longest argument of digits", {zeros_then_month}, true},
@@ -92,7 +93,7 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
              return a;
          }(),
          true},
-        {"the month with bytes 80h-FFh after it", {"9305" + high_bytes()}, true},
+        {"the month with bytes 80h-FFh after it", {"9305" + high_bytes()}, true, true},
         {"the month, then bytes 80h-FFh", {"9305", high_bytes()}, true},
         {"10,000 arguments", ten_thousand, true},
         {"an empty argument", {""}, false},
@@ -103,7 +104,11 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
         child_result run;
         const auto png = page_of(c.arguments, run);
         EXPECT_EQ(run.exit_status, 0) << run.err.substr(0, 500);
-        EXPECT_EQ(run.err, "");
+        if (c.not_yymm)
+            EXPECT_TRUE(run.err.starts_with("selk: '9305\\x80") && run.err.ends_with(
+                "' was read as yymm 9305; for May 1993 use --month=1993-05\n")) << run.err.substr(0, 500);
+        else
+            EXPECT_EQ(run.err, "");
         expect_page_png(png);
         if (c.names_may_1993) {
             EXPECT_TRUE(png == may_1993) << "not the page of May 1993";
