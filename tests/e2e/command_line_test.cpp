@@ -9,6 +9,8 @@
 
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/console_bytes.h"
+#include "support/option_errors.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
@@ -22,8 +24,7 @@ using test::child_result;
 using test::run_child;
 
 const std::string program = SELK_PROGRAM;
-const std::string mode_change = "\x1B[>1h\x1B[>3l";
-const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
+using test::page_console_bytes;
 const std::string try_help = "Try 'selk --help' for more information.\n";
 
 class CommandLine : public test::scratch_directory_test {
@@ -161,32 +162,21 @@ TEST_F(CommandLine, HelpSaysThatFullYearsBelow1950MoveOnByAHundred) {
 // Refused before the page starts: status 2, the message on standard error, nothing on standard
 // output and no file.
 TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
-    const std::string file = path("page.png");
-    // clang-format off
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"--outpt=" + file, "9305"},  "selk: unknown option '--outpt=" + file + "'; did you mean '--output'?\n"},
-        {{"--ouput", file},            "selk: unknown option '--ouput'; did you mean '--output'?\n"},
-        {{"-o", file, "--scal=2"},     "selk: unknown option '--scal=2'; did you mean '--scale'?\n"},
-        {{"-o", file, "--month=1993-13"}, "selk: invalid month '1993-13': use YYYY-MM, for example 1993-05\n"},
-        {{"-o", file, "--month=93-05"}, "selk: invalid month '93-05': use YYYY-MM, for example 1993-05\n"},
-        {{"-o", file, "--month=May"},  "selk: invalid month 'May': use YYYY-MM, for example 1993-05\n"},
-        {{"-o", file, "--at=25:00"},   "selk: invalid time '25:00': use HH:MM, for example 20:00\n"},
-        {{"-o", file, "--at=8"},       "selk: invalid time '8': use HH:MM, for example 20:00\n"},
-        {{"-o", file, "--at=20:61"},   "selk: invalid time '20:61': use HH:MM, for example 20:00\n"},
-        {{"-o", file, "--browse"},     "selk: --browse needs a window or a terminal: it cannot be used with --output\n"},
-        {{"-o", file, "--x\x1b[2J\x1b]0;owned\x07"},
-                                       "selk: unknown option '--x\\x1b[2J\\x1b]0;owned\\x07'\n"},
-        {{"-o", file, "--scale=\x1b[5m"}, "selk: invalid scale '\\x1b[5m': use a whole number from 1 to 32\n"},
-    };
-    // clang-format on
-    for (const auto& [arguments, message] : cases) {
-        SCOPED_TRACE(arguments.front());
-        const child_result run = run_child(program, arguments);
+    // The rows name plain files: they would land in the scratch directory.
+    const fs::path before = fs::current_path();
+    fs::current_path(directory);
+    for (const auto& c : test::option_error_cases()) {
+        SCOPED_TRACE(c.arguments.front());
+        const child_result run = run_child(program, c.arguments);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, message + try_help);
+        if (c.whole)
+            EXPECT_EQ(run.err, "selk: " + c.message + "\n" + try_help);
+        else
+            EXPECT_TRUE(run.err.find(c.message) != std::string::npos && run.err.ends_with(try_help)) << run.err;
         EXPECT_TRUE(files().empty());
     }
+    fs::current_path(before);
 }
 
 // A bad option is an error whatever else the command line asks for: the help, the version and

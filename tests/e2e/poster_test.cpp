@@ -10,6 +10,7 @@
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/console_bytes.h"
 #include "support/image_compare.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
@@ -23,7 +24,7 @@ using test::child_result;
 using test::run_child;
 
 const std::string program = SELK_PROGRAM;
-const std::string page_console_bytes = "\x1B[>1h\x1B[>3l\x1B[>1h\x1B[>3l\x1B[>1l";
+using test::page_console_bytes;
 
 class Poster : public test::scratch_directory_test {};
 

@@ -15,6 +15,7 @@
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/console_bytes.h"
 #include "support/month_arguments.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
@@ -31,8 +32,7 @@ using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 const std::string test_driver = SELK_TEST_DRIVER;
-const std::string mode_change = "\x1B[>1h\x1B[>3l";
-const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
+using test::page_console_bytes;
 const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
 
 class Program : public test::scratch_directory_test {};

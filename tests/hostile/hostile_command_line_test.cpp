@@ -120,24 +120,21 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
 // Unusable option values: a message naming the problem, status 2, nothing on standard output and
 // no file written, not even a temporary one.
 TEST_F(HostileCommandLine, UnusableOptionValuesAreErrorsThatWriteNothing) {
-    // The rows name plain files; they go into the scratch directory.
-    const std::string output = "--output=";
-    auto in_scratch = [&](const std::string& a) {
-        return a.starts_with(output) && a.size() > output.size() ? output + path(a.substr(output.size())) : a;
-    };
+    // The rows name plain files; they would land in the scratch directory.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
     for (const auto& c : test::option_error_cases()) {
-        std::vector<std::string> arguments;
-        for (const std::string& a : c.arguments) arguments.push_back(in_scratch(a));
         std::string line;
-        for (const auto& a : arguments) line += "'" + a + "' ";
+        for (const auto& a : c.arguments) line += "'" + a + "' ";
         SCOPED_TRACE(line);
-        const child_result run = run_child(program, arguments);
+        const child_result run = run_child(program, c.arguments);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.err.starts_with("selk: ")) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(files().empty());
     }
+    std::filesystem::current_path(before);
 }
 
 // A file where a directory should be: the error names the path and the file stays as it was.
