@@ -225,6 +225,9 @@ TEST_F(Poster, TilesTakeTheDeltaTOfTheOptionThatNamedThem) {
         {{"--at=11:00", "150006"},          clock_time{11, 0}, {{1600, 6, long_term}}},
         {{"--months=2", "9305"},            std::nullopt, {{1993, 5, own},       {1993, 6, own}}, std::nullopt},
         {{"--reform=julian", "--month=1900-02"}, std::nullopt, {{1900, 2, long_term}}, calendar_reform::julian},
+        {{"--months=2", "--month=1582-10"},  std::nullopt, {{1582, 10, long_term}, {1582, 11, long_term}}},
+        {{"--reform=1752", "--months=2", "--month=1752-08"}, std::nullopt,
+         {{1752, 8, long_term}, {1752, 9, long_term}}, calendar_reform::year_1752},
     };
     // clang-format on
     for (const auto& c : cases) {
