@@ -278,7 +278,8 @@ int run(machine& m, int argc, const char* const* argv) {
     // Pages named by yymm arguments keep the Delta T they always had; the months the options name
     // take the one sound for every year.
     if (!first.own_arithmetic || options.local_evening) settings.first_delta_t = delta_t_model::long_term;
-    const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
+    const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone,
+                                first.own_arithmetic ? std::nullopt : std::optional(options.reform)};
 
     // From here on a signal that would end the program is only noted, and ends it once the
     // display is put back.

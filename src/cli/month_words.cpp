@@ -1,21 +1,14 @@
 #include "cli/month_words.h"
 
-#include <array>
 #include <cstdio>
 #include <vector>
 
 #include "cli/month_selection.h"
 #include "process/message_text.h"
+#include "run/page_titles.h"
 
 namespace selk {
 namespace {
-
-// clang-format off
-constexpr std::array<const char*, 12> month_names{
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December",
-};
-// clang-format on
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -47,7 +40,7 @@ std::string suggestion(const month_word& word) {
     if (!word.meant) return "for a month use --month=YYYY-MM";
     char month[16];
     std::snprintf(month, sizeof month, "%04d-%02d", word.meant->year, word.meant->month);
-    return std::string("for ") + month_names[static_cast<std::size_t>(word.meant->month - 1)] + " " +
+    return "for " + std::string(month_name(word.meant->month)) + " " +
            std::to_string(word.meant->year) + " use --month=" + month;
 }
 

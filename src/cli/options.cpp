@@ -1,7 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <span>
 
 #include "cli/display_table.h"
 #include "cli/option_table.h"
@@ -75,22 +77,37 @@ public:
 private:
     command_line& options() { return result_.options; }
 
+    // An option given beside one that draws no page: "WHAT: it cannot be used with OTHER".
+    struct given_option {
+        bool given;
+        const char* name;
+    };
+
+    void refuse_beside(const std::string& what, std::span<const given_option> others) {
+        for (const given_option& other : others)
+            if (other.given) fail(what + ": it cannot be used with " + other.name);
+    }
+
+    // The options that only the page takes.
+    std::array<given_option, 5> page_options() {
+        const command_line& o = options();
+        return {{{o.output_path.has_value(), "--output"},
+                 {!o.display.empty(), "--display"},
+                 {o.browse, "--browse"},
+                 {o.scale != 0, "--scale"},
+                 {o.southern_sky, "--south"}}};
+    }
+
     // --phases and --ics list instants instead of drawing the page.
     void refuse_page_options_with_phases() {
         const command_line& o = options();
         if (!o.phases && !o.ics_path) return;
-        const std::string name = o.phases ? "--phases" : "--ics";
-        const auto refuse = [&](bool given, const char* other) {
-            if (given)
-                fail(name + " lists the Moon's phases instead of drawing the page: it cannot be used with " +
-                     other);
-        };
-        refuse(o.output_path.has_value(), "--output");
-        refuse(!o.display.empty(), "--display");
-        refuse(o.browse, "--browse");
-        refuse(o.scale != 0, "--scale");
-        refuse(o.southern_sky, "--south");
-        refuse(o.local_evening.has_value(), "--at (the phases are instants, shown in the local time of TZ)");
+        const std::string what =
+            std::string(o.phases ? "--phases" : "--ics") + " lists the Moon's phases instead of drawing the page";
+        refuse_beside(what, page_options());
+        const given_option at{o.local_evening.has_value(),
+                              "--at (the phases are instants, shown in the local time of TZ)"};
+        refuse_beside(what, {&at, 1});
         if (o.phases && o.ics_path && *o.ics_path == "-")
             fail("--phases and --ics=- cannot both write to standard output: give --ics a file name");
     }
@@ -99,18 +116,13 @@ private:
     void refuse_page_options_with_now() {
         const command_line& o = options();
         if (!o.now) return;
-        const auto refuse = [&](bool given, const char* other) {
-            if (given) fail(std::string("--now prints the Moon of today in one line: it cannot be used with ") + other);
-        };
-        refuse(o.output_path.has_value(), "--output");
-        refuse(!o.display.empty(), "--display");
-        refuse(o.browse, "--browse");
-        refuse(o.scale != 0, "--scale");
-        refuse(o.southern_sky, "--south");
-        refuse(o.month.has_value(), "--month");
-        refuse(o.months != 1, "--months");
-        refuse(o.phases, "--phases");
-        refuse(o.ics_path.has_value(), "--ics");
+        const std::string what = "--now prints the Moon of today in one line";
+        refuse_beside(what, page_options());
+        const given_option month_options[] = {{o.month.has_value(), "--month"},
+                                               {o.months != 1, "--months"},
+                                               {o.phases, "--phases"},
+                                               {o.ics_path.has_value(), "--ics"}};
+        refuse_beside(what, month_options);
     }
 
     std::string_view at(int i) const { return argv_[i] != nullptr ? argv_[i] : ""; }

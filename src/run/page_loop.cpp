@@ -69,7 +69,8 @@ selk_frame page_loop::frame_of_page() {
 }
 
 const shown_picture* page_loop::draw_picture() {
-    picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone};
+    picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone,
+                        first_page_calendar_};
     picture_.unchanged = false;
     // A fresh poster for every picture: places past the end of the calendar stay black.
     if (settings_.months > 1) tiles_.emplace(settings_.months, screen_width_px, screen_height_px);

@@ -276,7 +276,10 @@ std::optional<std::string> png_text(const std::vector<uint8_t>& bytes, const std
 TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"9305"}, "selk 1993-05"},
-        {{"--month=0150-01"}, "selk 0150-01"},
+        {{"--month=0150-01"}, "selk 0150-01 Julian"},
+        {{"--month=1582-10"}, "selk 1582-10 Julian-Gregorian"},
+        {{"--reform=gregorian", "--month=1582-10"}, "selk 1582-10"},
+        {{"140003"}, "selk 1500-03 Julian"},  // a yymm page drawn as the --month page
         {{"--months=3", "9311"}, "selk 1993-11 to 1994-01"},
         {{"--at=21:00", "9305"}, "selk 1993-05 21:00 Europe/Berlin"},
         // Named to the last page really shown.
