@@ -3,6 +3,8 @@
 
 #include "calendar/calendar_reform.h"
 
+#include <algorithm>
+
 namespace selk {
 namespace {
 
@@ -39,11 +41,7 @@ const reform_row* find_reform(std::string_view name) {
     return nullptr;
 }
 
-const reform_row& reform_of(calendar_reform reform) {
-    for (const reform_row& row : reform_table)
-        if (row.reform == reform) return row;
-    return reform_table.front();
-}
+const reform_row& reform_of(calendar_reform reform) { return reform_table[static_cast<std::size_t>(reform)]; }
 
 int64_t gregorian_day(civil_date date) {
     const auto [y, m] = from_march(date);
@@ -86,10 +84,10 @@ std::optional<int64_t> day_of_date(civil_date date, calendar_reform reform) {
 }
 
 int64_t first_day_of_month(int32_t year, int32_t month, calendar_reform reform) {
-    // A reform drops at most a few days, never a whole month: the first date that exists.
-    for (int32_t day = 1; day <= 31; ++day)
-        if (const auto found = day_of_date({year, month, day}, reform)) return *found;
-    return gregorian_day({year, month, 1});
+    const int64_t julian = julian_day({year, month, 1});
+    if (is_julian_day(julian, reform)) return julian;
+    // The Gregorian 1st, or the first Gregorian day where the change drops the 1st.
+    return std::max(gregorian_day({year, month, 1}), reform_of(reform).first_gregorian_day);
 }
 
 int64_t end_day_of_month(int32_t year, int32_t month, calendar_reform reform) {

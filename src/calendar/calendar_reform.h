@@ -29,6 +29,13 @@ inline constexpr std::array reform_table{
 };
 // clang-format on
 
+// The rows stand in the order of the enumeration: a reform's row is found by its value.
+static_assert([] {
+    for (std::size_t i = 0; i < reform_table.size(); ++i)
+        if (static_cast<std::size_t>(reform_table[i].reform) != i) return false;
+    return true;
+}());
+
 // The row of a --reform value ("1582", "julian"), or nullptr.
 const reform_row* find_reform(std::string_view name);
 

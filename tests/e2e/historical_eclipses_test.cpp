@@ -136,7 +136,7 @@ TEST_F(HistoricalEclipses, ArePhasesOnTheirRecordedDates) {
     };
     std::vector<listed_case> cases{{"America/Jamaica", "1504-02", "1504-02-29 19:30 -050710", "full Moon"}};
     for (const eclipse_case& c : eclipses) {
-        char date[16];
+        char date[32];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", c.year, c.month, c.day);
         const std::string month(date, 7);
         cases.push_back({"UTC", month, std::string(date) + " ", c.kind == eclipse::lunar ? "full Moon" : "new Moon"});
