@@ -11,15 +11,18 @@
 #include "cli/help_text.h"
 #include "cli/memory_shortage.h"
 #include "cli/month_selection.h"
+#include "cli/month_words.h"
 #include "cli/options.h"
 #include "output/icalendar.h"
 #include "output/whole_output.h"
 #include "phases/local_zone.h"
+#include "phases/moon_now.h"
 #include "phases/phase_list.h"
 #include "phases/rise_set_list.h"
 #include "picture/calendar_page.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/system_date.h"
 #include "process/console_output.h"
 #include "process/ending_signals.h"
 #include "process/message_text.h"
@@ -30,6 +33,9 @@
 
 namespace selk {
 namespace {
+
+constexpr int64_t unix_epoch_day_number = 2440588;  // 1970-01-01
+constexpr int64_t seconds_per_day = 86400;
 
 void print_error(const std::string& message) {
     std::fputs(("selk: " + message + "\n").c_str(), stderr);
@@ -74,17 +80,65 @@ int print_usage_text(machine& m) {
     return error_number == 0 ? exit_shown : report_unwritten("usage text", error_number);
 }
 
-// The month the first page shows: --month as written, else the yymm arguments through the year
-// window, else today's.
-calendar_month_name first_month(machine& m, const command_line& options) {
+// The years where a yymm page keeps the page's own arithmetic: its Delta T polynomial is sound
+// only there.
+constexpr int16_t own_arithmetic_first_year = 1850;
+constexpr int16_t own_arithmetic_last_year = 2049;
+
+// A yymm page of a real month of the years 1-9999 is drawn as --month draws it outside the
+// years of the page's own arithmetic, and where the calendar asked for has Julian dates.
+bool yymm_page_is_named_month(calendar_month_name month, calendar_reform reform) {
+    if (month.month < 1 || month.month > 12 || month.year < first_browsable_year ||
+        month.year > last_browsable_year)
+        return false;
+    if (month.year < own_arithmetic_first_year || month.year > own_arithmetic_last_year) return true;
+    return is_julian_day(end_day_of_month(month.year, month.month, reform) - 1, reform);
+}
+
+// The month the first page shows, and whether it is a yymm page drawn as it always was.
+struct first_page {
+    calendar_month_name month;
+    bool own_arithmetic = false;
+};
+
+// --month as written, else the yymm arguments through the year window, else today's.
+first_page choose_first_page(machine& m, const command_line& options) {
     if (options.month) {
         m.calendar_year = options.month->year;
         m.calendar_month = options.month->month;
-    } else {
-        choose_month(m, options.arguments);
-        m.calendar_year = apply_year_window(m.calendar_year);
+        return {{m.calendar_year, m.calendar_month}, false};
     }
-    return {m.calendar_year, m.calendar_month};
+    choose_month(m, options.arguments);
+    m.calendar_year = apply_year_window(m.calendar_year);
+    const calendar_month_name month{m.calendar_year, m.calendar_month};
+    return {month, !yymm_page_is_named_month(month, options.reform)};
+}
+
+// The first option on the command line that does more than show the page of a month: a month
+// word that is not yymm is refused with it.
+std::string_view added_mode(const command_line& o) {
+    if (o.phases) return "--phases";
+    if (o.ics_path) return "--ics";
+    if (o.now) return "--now";
+    if (o.browse) return "--browse";
+    if (o.months != 1) return "--months";
+    if (o.local_evening) return "--at";
+    if (o.southern_sky) return "--south";
+    if (o.reform_given) return "--reform";
+    return {};
+}
+
+// A month word that is not yymm: with an added mode an error (status 2); else a line on stderr,
+// and the word is read as yymm, as it always was. Returns the status to end with, or nothing to
+// go on.
+std::optional<int> check_month_word(const command_line& options) {
+    if (options.month) return std::nullopt;  // the yymm arguments are not read
+    const std::optional<month_word> word = month_word_not_yymm(options.arguments);
+    if (!word) return std::nullopt;
+    const std::string_view mode = added_mode(options);
+    if (!mode.empty()) return report_usage_error(month_word_error(*word, mode));
+    print_error(month_word_warning(*word));
+    return std::nullopt;
 }
 
 // The display open for the run. While a terminal display draws on the terminal that is standard
@@ -133,9 +187,17 @@ std::string months_after(int months) {
     return months == 2 ? " and the month after it" : " and the " + std::to_string(months - 1) + " months after it";
 }
 
+// One line on stderr for each end of the calendar a span of months was cut at.
+void report_span_cuts(const phase_months& months, const std::string& what) {
+    if (months.cut_before)
+        print_error("the " + what + " begin at " + month_text(months.first) + ", the first month of the calendar");
+    if (months.cut_after)
+        print_error("the " + what + " stop at " + month_text(months.last) + ", the last month of the calendar");
+}
+
 // --rise-set: moonrise and moonset at --place for every day of the named months; no page.
 int run_rise_set(machine& m, const command_line& options) {
-    const calendar_month_name first = first_month(m, options);
+    const calendar_month_name first = choose_first_page(m, options).month;
     const std::optional<phase_months> months = months_for_phases(first, options.months);
     if (!months) {
         print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
@@ -146,25 +208,28 @@ int run_rise_set(machine& m, const command_line& options) {
     }
     if (find_local_zone().unknown)
         print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    report_span_cuts(*months, "rise and set times");
     return print_answer("rise and set times", rise_set_lines(moon_days(*months, *options.place)));
 }
 
 // --phases and --ics: the instants of the phases in the named months; no page, no display.
 int run_phases(machine& m, const command_line& options) {
-    const calendar_month_name first = first_month(m, options);
-    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    if (options.phases && options.ics_path && *options.ics_path != "-" &&
+        is_standard_output_file(options.ics_path->c_str()))
+        return report_usage_error("--phases and --ics=" + escaped(*options.ics_path) +
+                                  " cannot both write to standard output: give --ics another file");
+    const calendar_month_name first = choose_first_page(m, options).month;
+    const std::optional<phase_months> months = months_for_phases(first, options.months, options.reform);
     if (!months) {
         print_error("no phases for " + month_text(real_month(first.year, first.month)) +
-                    (options.months > 1
-                         ? " and the " + std::to_string(options.months - 1) + " months after it"
-                         : "") +
-                    ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
+                    months_after(options.months) + ": they are computed for the years " + std::to_string(first_phase_year) + " to " +
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;
     }
     const local_zone zone = find_local_zone();
     if (zone.unknown)
         print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    report_span_cuts(*months, "phases");
     const std::vector<local_phase> phases = phases_in_months(*months);
     if (options.ics_path) {
         if (*options.ics_path == "-" && standard_output_was_closed()) {
@@ -183,6 +248,26 @@ int run_phases(machine& m, const command_line& options) {
     return exit_shown;
 }
 
+// --now: the Moon now, or at --at's local hour today, in one line.
+int run_now(machine& m, const command_line& options) {
+    for (std::size_t i = 1; i < options.arguments.size(); ++i)
+        if (!options.arguments[i].empty() && options.arguments[i].front() >= '0' &&
+            options.arguments[i].front() <= '9')
+            return report_usage_error("--now shows the Moon of today: it takes no month ('" +
+                                      escaped(options.arguments[i]) + "')");
+    const local_zone zone = find_local_zone();
+    if (zone.unknown)
+        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    int64_t instant = get_system_time(m);
+    if (options.local_evening) {
+        const system_date today = get_system_date(m);
+        const int64_t day = gregorian_day({today.year, today.month, today.day});
+        const ut_time_of_day ut = ut_of_local_time(static_cast<int32_t>(day), *options.local_evening);
+        instant = (day - unix_epoch_day_number) * seconds_per_day + ut.hour * 3600 + ut.minute * 60 + ut.second;
+    }
+    return print_answer("Moon's phase", moon_line(moon_at(instant)));
+}
+
 int run(machine& m, int argc, const char* const* argv, display_module_reach reach) {
     const command_line_result parsed = parse_command_line(argc, argv);
     const command_line& options = parsed.options;
@@ -195,6 +280,8 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
 
     const auto& arguments = options.arguments;
     if (arguments.size() == 2 && arguments[1] == "/?") return print_usage_text(m);
+    if (const std::optional<int> refused = check_month_word(options)) return *refused;
+    if (options.now) return run_now(m, options);
     if (options.phases || options.ics_path) return run_phases(m, options);
     if (options.rise_set) return run_rise_set(m, options);
 
@@ -207,7 +294,10 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     if (png_to_standard_output) console_write_to_standard_error(true);
 
     page_run_settings settings;
-    settings.first = first_month(m, options);
+    const first_page first = choose_first_page(m, options);
+    settings.first = first.month;
+    settings.first_own_calendar = first.own_arithmetic;
+    settings.reform = options.reform;
     settings.months = options.months;
     settings.browse = options.browse;
     settings.southern_sky = options.southern_sky;
@@ -223,8 +313,9 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     }
     // Pages named by yymm arguments keep the Delta T they always had; the months the options name
     // take the one sound for every year.
-    if (options.month || settings.local_evening) settings.first_delta_t = delta_t_model::long_term;
-    const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone};
+    if (!first.own_arithmetic || settings.local_evening) settings.first_delta_t = delta_t_model::long_term;
+    const title_subject subject{settings.first, settings.months, settings.local_evening, settings.zone,
+                                first.own_arithmetic ? std::nullopt : std::optional(options.reform)};
 
     // From here on a signal that would end the program is only noted, and ends it once the
     // display is put back.

@@ -24,7 +24,9 @@ enum class option_id : uint8_t {
     help,
     version,
     place,
-    rise_set
+    rise_set,
+    reform,
+    now
 };
 
 // What the shells offer for an option's value.
@@ -69,7 +71,7 @@ inline constexpr std::array option_table{
         "first page; any other key ends",
         "step through the months with the keys", "", value_hint::none, "", false},
     option_row{option_id::months, "--months", '\0', "N",
-        "N months, 1-12, on one picture, three across",
+        "N months, 1-12, on one picture, three across; with\n--phases or --ics any number of months",
         "N months on one picture, three across", "months", value_hint::words, "1 2 3 4 5 6 7 8 9 10 11 12", false},
     option_row{option_id::south, "--south", '\0', "",
         "the Moon as seen from the southern hemisphere",
@@ -98,6 +100,16 @@ inline constexpr std::array option_table{
     option_row{option_id::rise_set, "--rise-set", '\0', "",
         "instead of the page, list moonrise and moonset at --place\nfor every day of the months, in the local time (TZ)",
         "list moonrise and moonset at --place instead of drawing the page", "", value_hint::none, "", false},
+    option_row{option_id::reform, "--reform", '\0', "WHEN",
+        "the calendar of old dates, as cal has it: 1582 (the\ndefault: Julian up to 1582-10-04, Gregorian from\n"
+        "1582-10-15), 1752 (Julian up to 1752-09-02), gregorian\nor julian (for every date); iCalendar files stay\n"
+        "Gregorian",
+        "the calendar of old dates: the Julian calendar up to a reform", "reform", value_hint::words,
+        "1582 1752 gregorian julian", false},
+    option_row{option_id::now, "--now", '\0', "",
+        "instead of the page, one line: the Moon's phase now\n(or at --at's hour today), how much of it is lit, its\n"
+        "age and the next new Moon, quarter or full Moon",
+        "print the Moon's phase now in one line", "", value_hint::none, "", false},
 };
 // clang-format on
 

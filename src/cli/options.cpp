@@ -1,7 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <span>
 
 #include "cli/display_table.h"
 #include "cli/option_table.h"
@@ -67,28 +69,46 @@ public:
             fail("--browse needs a window or a terminal: it cannot be used with --output");
         refuse_page_options_with_phases();
         refuse_place_conflicts();
+        refuse_page_options_with_now();
+        if (!options().phases && !options().ics_path && !options().now && options().months > max_poster_months)
+            fail_months(std::to_string(options().months));
         return std::move(result_);
     }
 
 private:
     command_line& options() { return result_.options; }
 
+    // An option given beside one that draws no page: "WHAT: it cannot be used with OTHER".
+    struct given_option {
+        bool given;
+        const char* name;
+    };
+
+    void refuse_beside(const std::string& what, std::span<const given_option> others) {
+        for (const given_option& other : others)
+            if (other.given) fail(what + ": it cannot be used with " + other.name);
+    }
+
+    // The options that only the page takes.
+    std::array<given_option, 5> page_options() {
+        const command_line& o = options();
+        return {{{o.output_path.has_value(), "--output"},
+                 {!o.display.empty(), "--display"},
+                 {o.browse, "--browse"},
+                 {o.scale != 0, "--scale"},
+                 {o.southern_sky, "--south"}}};
+    }
+
     // --phases and --ics list instants instead of drawing the page.
     void refuse_page_options_with_phases() {
         const command_line& o = options();
         if (!o.phases && !o.ics_path) return;
-        const std::string name = o.phases ? "--phases" : "--ics";
-        const auto refuse = [&](bool given, const char* other) {
-            if (given)
-                fail(name + " lists the Moon's phases instead of drawing the page: it cannot be used with " +
-                     other);
-        };
-        refuse(o.output_path.has_value(), "--output");
-        refuse(!o.display.empty(), "--display");
-        refuse(o.browse, "--browse");
-        refuse(o.scale != 0, "--scale");
-        refuse(o.southern_sky, "--south");
-        refuse(o.local_evening.has_value(), "--at (the phases are instants, shown in the local time of TZ)");
+        const std::string what =
+            std::string(o.phases ? "--phases" : "--ics") + " lists the Moon's phases instead of drawing the page";
+        refuse_beside(what, page_options());
+        const given_option at{o.local_evening.has_value(),
+                              "--at (the phases are instants, shown in the local time of TZ)"};
+        refuse_beside(what, {&at, 1});
         if (o.phases && o.ics_path && *o.ics_path == "-")
             fail("--phases and --ics=- cannot both write to standard output: give --ics a file name");
     }
@@ -120,6 +140,20 @@ private:
         refuse(o.browse, "--browse");
         refuse(o.scale != 0, "--scale");
         refuse(o.local_evening.has_value(), "--at (the times are listed in the local time of TZ)");
+    }
+
+    // --now prints one line of text for today (--at's hour, --reform aside, is all it takes).
+    void refuse_page_options_with_now() {
+        const command_line& o = options();
+        if (!o.now) return;
+        const std::string what = "--now prints the Moon of today in one line";
+        refuse_beside(what, page_options());
+        const given_option month_options[] = {{o.month.has_value(), "--month"},
+                                               {o.months != 1, "--months"},
+                                               {o.phases, "--phases"},
+                                               {o.ics_path.has_value(), "--ics"},
+                                               {o.rise_set, "--rise-set"}};
+        refuse_beside(what, month_options);
     }
 
     std::string_view at(int i) const { return argv_[i] != nullptr ? argv_[i] : ""; }
@@ -204,11 +238,10 @@ private:
                 options().browse = true;
                 break;
             case option_id::months:
-                if (auto number = parse_whole_number(*value, 1, max_poster_months))
+                if (auto number = parse_whole_number(*value, 1, max_phase_months))
                     options().months = *number;
                 else
-                    fail("invalid number of months " + quoted(*value) + ": use a whole number from 1 to " +
-                         std::to_string(max_poster_months));
+                    fail_months(*value);
                 break;
             case option_id::south:
                 options().southern_sky = true;
@@ -241,6 +274,12 @@ private:
             case option_id::rise_set:
                 options().rise_set = true;
                 break;
+            case option_id::reform:
+                set_reform(*value);
+                break;
+            case option_id::now:
+                options().now = true;
+                break;
         }
     }
 
@@ -263,6 +302,23 @@ private:
             options().month = *month;
         else
             fail("invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05");
+    }
+
+    void fail_months(std::string_view value) {
+        fail("invalid number of months " + quoted(value) + ": use a whole number from 1 to " +
+             std::to_string(max_poster_months) + " (any number with --phases or --ics)");
+    }
+
+    void set_reform(std::string_view value) {
+        if (const reform_row* row = find_reform(value)) {
+            options().reform = row->reform;
+            options().reform_given = true;
+            return;
+        }
+        std::string names;
+        for (const reform_row& row : reform_table)
+            names += (names.empty() ? "" : ", ") + std::string(row.name);
+        fail("unknown calendar reform " + quoted(value) + ": use " + names);
     }
 
     void set_display(std::string_view display) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/calendar_reform.h"
 #include "calendar/local_evening.h"
 #include "ephemeris/geographic_place.h"
 
@@ -15,6 +16,8 @@ namespace selk {
 
 inline constexpr int max_window_scale = 32;
 inline constexpr int max_poster_months = 12;
+// --phases and --ics take any number of months; the span stops at the end of the calendar.
+inline constexpr int max_phase_months = 2147483647;
 
 // A month named with --month=YYYY-MM: the year as written, 1-9999, and the month 1-12.
 struct named_month {
@@ -30,13 +33,16 @@ struct command_line {
     bool version = false;              // --version, -V
     std::optional<named_month> month;  // --month=YYYY-MM: the yymm arguments are then ignored
     bool browse = false;               // --browse: keys step through the months
-    int months = 1;                    // --months=N: N pages on one picture, 1-12
+    int months = 1;  // --months=N: N pages on one picture, 1-12; N months of phases, any number
     bool southern_sky = false;         // --south
     std::optional<clock_time> local_evening;  // --at=HH:MM
     bool phases = false;                      // --phases: the phases' instants as text, no page
     std::optional<std::string> ics_path;      // --ics=FILE, --ics FILE: the same as iCalendar
     std::optional<geographic_place> place;    // --place=LAT,LON: the Moons as that sky shows them
     bool rise_set = false;                    // --rise-set: moonrise and moonset at the place, no page
+    calendar_reform reform = calendar_reform::year_1582;  // --reform=WHEN
+    bool reform_given = false;
+    bool now = false;  // --now: the Moon now in one line, no page
     // The program path and every argument that is not one of the options above, in order.
     std::vector<std::string_view> arguments;
 };
@@ -51,7 +57,8 @@ struct command_line_result {
 // "-oFILE"). An unusable option value (an empty --output, a --scale that is not 1-32, an unknown
 // --display, a malformed --month or --at), a missing value, an unknown word beginning with "--"
 // (the nearest option suggested) and options that exclude each other are errors (--phases and
-// --ics draw nothing and take none of the page's options); the first one found is reported. An
+// --ics draw nothing and take none of the page's options, --now takes only --at and --reform,
+// more than 12 --months are for --phases and --ics only); the first one found is reported. An
 // option given twice keeps the last value. A lone "--" ends the options: every word after it is
 // an argument. Single-dash words other than -o, -h and -V stay in the arguments.
 command_line_result parse_command_line(int argc, const char* const* argv);

@@ -1,16 +1,17 @@
 #include "phases/phase_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "calendar/day_number.h"
 #include "calendar/delta_t.h"
 
 namespace selk {
 namespace {
 
 constexpr double unix_epoch_jd = 2440587.5;  // 1970-01-01 0h
+constexpr int64_t unix_epoch_day = 2440588;  // its day number
 constexpr double seconds_per_day = 86400.0;
 constexpr int64_t minutes_per_day = 1440;
 // The phases are looked for this far beyond the months in UT: more than any zone's offset.
@@ -53,23 +54,44 @@ int64_t nearest_minute(double seconds) { return static_cast<int64_t>(std::floor(
 
 int64_t month_index(int32_t year, int32_t month) { return int64_t{year} * 12 + (month - 1); }
 
-// The Julian date at 0h UT of the first of a real month.
-double first_day_jd(calendar_month_name month) { return day_number(month.year, month.month, 1) - 0.5; }
+constexpr int64_t first_phase_index = int64_t{first_phase_year} * 12;
+constexpr int64_t last_phase_index = int64_t{last_phase_year} * 12 + 11;
+
+calendar_month_name month_of_index(int64_t index) {
+    return real_month(static_cast<int32_t>(index / 12), static_cast<int32_t>(index % 12 + 1));
+}
+
+// The Julian date at 0h UT of the first of a real month in the reform's calendar.
+double first_day_jd(calendar_month_name month, calendar_reform reform) {
+    return static_cast<double>(first_day_of_month(month.year, month.month, reform)) - 0.5;
+}
+
+// The date of the minute with its day in the reform's calendar.
+minute_time in_calendar(minute_time time, int64_t minutes, calendar_reform reform) {
+    const civil_date date = date_of_day(floor_div(minutes, minutes_per_day) + unix_epoch_day, reform);
+    time.year = date.year;
+    time.month = date.month;
+    time.day = date.day;
+    return time;
+}
 
 }  // namespace
 
-std::optional<phase_months> months_for_phases(calendar_month_name first, int months) {
-    const calendar_month_name from = real_month(first.year, first.month);
-    const calendar_month_name to = real_month(from.year, from.month + months - 1);
-    if (from.year < first_phase_year || to.year > last_phase_year) return std::nullopt;
-    return phase_months{from, to};
+std::optional<phase_months> months_for_phases(calendar_month_name first, int64_t months,
+                                              calendar_reform reform) {
+    const int64_t from = month_index(first.year, first.month);
+    const int64_t to = from + months - 1;
+    if (months < 1 || to < first_phase_index || from > last_phase_index) return std::nullopt;
+    return phase_months{month_of_index(std::max(from, first_phase_index)),
+                        month_of_index(std::min(to, last_phase_index)), reform, from < first_phase_index,
+                        to > last_phase_index};
 }
 
 std::vector<local_phase> phases_in_months(const phase_months& months) {
     tzset();
     const calendar_month_name after = real_month(months.last.year, months.last.month + 1);
-    const double from = first_day_jd(months.first) - margin_days;
-    const double to = first_day_jd(after) + margin_days;
+    const double from = first_day_jd(months.first, months.reform) - margin_days;
+    const double to = first_day_jd(after, months.reform) + margin_days;
     const int64_t first_index = month_index(months.first.year, months.first.month);
     const int64_t last_index = month_index(months.last.year, months.last.month);
 
@@ -79,11 +101,14 @@ std::vector<local_phase> phases_in_months(const phase_months& months) {
             event.jde - observed_delta_t_seconds(decimal_year_of_julian_date(event.jde)) / seconds_per_day;
         const double unix_seconds = (jd_ut - unix_epoch_jd) * seconds_per_day;
         const int32_t offset = offset_at(unix_seconds);
-        const minute_time local = time_of_minute(nearest_minute(unix_seconds + offset));
-        const int64_t index = month_index(local.year, local.month);
+        const int64_t local_minute = nearest_minute(unix_seconds + offset);
+        const minute_time local = time_of_minute(local_minute);
+        const minute_time shown = in_calendar(local, local_minute, months.reform);
+        const int64_t index = month_index(shown.year, shown.month);
         if (index < first_index || index > last_index) continue;
-        phases.push_back(
-            {event.lunation, event.phase, time_of_minute(nearest_minute(unix_seconds)), local, offset});
+        const int64_t utc_minute = nearest_minute(unix_seconds);
+        phases.push_back({event.lunation, event.phase, time_of_minute(utc_minute), local, shown,
+                          utc_minute, offset});
     }
     return phases;
 }
@@ -110,7 +135,7 @@ std::string phase_lines(const std::vector<local_phase>& phases) {
     std::string lines;
     for (const local_phase& p : phases) {
         char text[48];
-        const minute_time& t = p.local;
+        const minute_time& t = p.shown;
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d ", t.year, t.month, t.day, t.hour,
                       t.minute);
         lines += text;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/calendar_reform.h"
 #include "calendar/month_step.h"
 #include "ephemeris/phase_times.h"
 
@@ -30,21 +31,30 @@ struct local_phase {
     lunar_phase phase = lunar_phase::new_moon;
     minute_time utc;             // the instant (UT) to the nearest minute
     minute_time local;           // the zone's clock at the instant, to the nearest minute
+    minute_time shown;           // the same with its date in the calendar of the months asked for
+    int64_t unix_minute = 0;     // the instant (UT) in minutes from 1970-01-01 0h, to the nearest
     int32_t offset_seconds = 0;  // the zone's offset at the instant
 };
 
-// The months from first (as a page lays it out) for `months` months, in real months; nothing
-// when any of them is outside the years 1-9999.
+// The months from first (as a page lays it out) for `months` months, in real months, cut to the
+// years 1-9999; nothing when none of them is inside. The months are those of the reform's
+// calendar.
 struct phase_months {
     calendar_month_name first;
     calendar_month_name last;
+    calendar_reform reform = calendar_reform::gregorian;
+    bool cut_before = false;  // the span began before January of the year 1
+    bool cut_after = false;   // the span ran on past December 9999
 };
-std::optional<phase_months> months_for_phases(calendar_month_name first, int months);
+std::optional<phase_months> months_for_phases(calendar_month_name first, int64_t months,
+                                              calendar_reform reform = calendar_reform::gregorian);
 
-// Every principal phase whose local date (to the minute) falls in the months, in time order.
+// Every principal phase whose local date (to the minute, in the months' calendar) falls in the
+// months, in time order.
 std::vector<local_phase> phases_in_months(const phase_months& months);
 
-// "1993-05-06 12:34 +0900  full Moon\n" per phase; an offset with seconds is "+001932".
+// "1993-05-06 12:34 +0900  full Moon\n" per phase, the date in the months' calendar (`shown`);
+// an offset with seconds is "+001932".
 std::string phase_lines(const std::vector<local_phase>& phases);
 
 // "+0900", "-0330", "+001932".

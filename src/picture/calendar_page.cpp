@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "calendar/day_number.h"
-#include "calendar/fixed_width.h"
 #include "calendar/local_evening.h"
+#include "calendar/month_layout.h"
 #include "ephemeris/moon_horizon.h"
 #include "ephemeris/phase_shape.h"
 #include "picture/day_cell.h"
@@ -33,7 +32,6 @@ constexpr int16_t weekday_row = 2, weekday_column = 7;
 constexpr int16_t column_pitch = digit_strip_width + moon_size + 8;  // 80
 constexpr int16_t grid_left = 32, grid_top = 36;
 constexpr int16_t evening_hour = page_evening.hour;
-constexpr int16_t days_per_week = 7;
 
 // The instant a day's Moon is drawn for, counted from 0h UT of the page's own date of the day:
 // the local evening hour at the zone offset, or the page's local time in the TZ zone on the day
@@ -112,9 +110,6 @@ int draw_calendar_page(machine& m, page_record& page) {
 
     const int16_t year = m.calendar_year;
     const int16_t month = m.calendar_month;
-    const int32_t length = month_length(year, month);
-    int16_t column = first_weekday(year, month);
-    int16_t row = 0;
 
     std::array<char, 32> heading{};
     set_text_position(m, heading_row, heading_column);
@@ -123,23 +118,20 @@ int draw_calendar_page(machine& m, page_record& page) {
     set_text_position(m, weekday_row, weekday_column);
     write_text(m, weekday_names);
 
-    const int32_t first = day_number(year, month, 1);
+    const month_layout layout =
+        page.calendar ? reform_month_layout(year, month, *page.calendar) : own_month_layout(year, month);
     phase_shape shape{};
-    for (int16_t day = 1; day <= length; ++day) {
-        const int16_t x = cell_x(column);
-        const int16_t y = cell_y(page, row);
-        const int32_t day_count = wrapping_add(first, day - 1);
-        const ut_time_of_day evening = evening_instant(page, day_count);
-        compute_phase_shape(year, month, day, evening.hour, evening.minute, evening.second, shape,
-                            page.delta_t);
+    for (int i = 0; i < layout.count; ++i) {
+        const laid_out_day& day = layout.days[static_cast<std::size_t>(i)];
+        const ut_time_of_day evening = evening_instant(page, day.day_count);
+        compute_phase_shape(day.moon_year, day.moon_month, day.moon_day, evening.hour, evening.minute,
+                            evening.second, shape, page.delta_t);
+        const int16_t x = cell_x(day.column);
+        const int16_t y = cell_y(page, day.row);
         if (page.place)
-            draw_day_cell(m, page, x, y, day, shape, turn_in_sky(*page.place, day_count, evening, shape));
+            draw_day_cell(m, page, x, y, day.number, shape, turn_in_sky(*page.place, day.day_count, evening, shape));
         else
-            draw_day_cell(m, page, x, y, day, shape);
-        if (++column == days_per_week) {
-            column = 0;
-            ++row;
-        }
+            draw_day_cell(m, page, x, y, day.number, shape);
     }
 
     return page_status_drawn;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "calendar/calendar_reform.h"
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "ephemeris/geographic_place.h"
@@ -54,6 +55,9 @@ struct page_record {
     // Every Moon turned as it stands in this place's sky at its instant, grey below the horizon;
     // none: the page's own picture.
     std::optional<geographic_place> place;
+    // The calendar of the page's days: none for the page's own day numbers (the proleptic
+    // Gregorian calendar, any month), else a real month in the calendar of that reform.
+    std::optional<calendar_reform> calendar;
 };
 
 }  // namespace selk

@@ -14,6 +14,7 @@ void init_machine(machine& m, const machine_desc& desc) {
     m.memory.gate = desc.gate;
     m.memory.next_ordinal = 0;
     m.date = desc.date;
+    m.clock = desc.clock;
 }
 
 }  // namespace selk

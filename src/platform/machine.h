@@ -21,6 +21,7 @@ namespace selk {
 struct machine_desc {
     date_source date = nullptr;      // today's date; nullptr: the system clock
     allocation_gate gate = nullptr;  // which memory requests are refused; nullptr: none
+    clock_source clock = nullptr;    // the time now; nullptr: the system clock
 };
 
 struct machine {
@@ -28,6 +29,7 @@ struct machine {
     std::vector<char> console;  // Shift-JIS bytes printed and not yet taken by the front end
     memory_blocks memory;
     date_source date = nullptr;
+    clock_source clock = nullptr;
 
     // The month being shown, set once before the page starts and read-only from then on.
     // The year is a full year after the year window; the month has no range test (-99 to 99).

@@ -25,4 +25,8 @@ system_date get_system_date(const machine& m) { return m.date != nullptr ? m.dat
 
 void set_date_source(machine& m, date_source source) { m.date = source; }
 
+int64_t get_system_time(const machine& m) {
+    return m.clock != nullptr ? m.clock() : static_cast<int64_t>(std::time(nullptr));
+}
+
 }  // namespace selk

@@ -23,4 +23,11 @@ system_date get_system_date(const machine& m);
 
 void set_date_source(machine& m, date_source source);
 
+// Where a machine's time now comes from, in seconds from 1970-01-01 0h UT; nullptr is the system
+// clock.
+using clock_source = int64_t (*)();
+
+// Now in seconds from 1970-01-01 0h UT, from the system clock or the machine's clock source.
+int64_t get_system_time(const machine& m);
+
 }  // namespace selk

@@ -1,6 +1,8 @@
 #include "process/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace selk {
@@ -29,6 +31,13 @@ bool standard_output_was_closed() { return output_closed; }
 bool standard_output_is_controlling_terminal() {
     // tcgetpgrp succeeds only on the controlling terminal.
     return isatty(STDOUT_FILENO) == 1 && tcgetpgrp(STDOUT_FILENO) != -1;
+}
+
+bool is_standard_output_file(const char* path) {
+    struct stat out{}, file{};
+    if (fstat(STDOUT_FILENO, &out) != 0 || stat(path, &file) != 0) return false;
+    if (S_ISCHR(file.st_mode) && file.st_rdev == makedev(1, 3)) return false;  // /dev/null
+    return file.st_dev == out.st_dev && file.st_ino == out.st_ino;
 }
 
 }  // namespace selk

@@ -15,4 +15,8 @@ bool standard_output_was_closed();
 // display draws on).
 bool standard_output_is_controlling_terminal();
 
+// True when the file at `path` is the one standard output writes to ("/dev/stdout",
+// "/proc/self/fd/1", or its own name: the same inode); the null device is never one.
+bool is_standard_output_file(const char* path);
+
 }  // namespace selk

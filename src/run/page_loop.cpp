@@ -39,6 +39,11 @@ page_loop::page_loop(machine& m, const page_run_settings& settings) : machine_(m
 
 const shown_picture* page_loop::first() { return draw_picture(); }
 
+std::optional<calendar_reform> page_loop::first_calendar() const {
+    if (settings_.first_own_calendar) return std::nullopt;
+    return settings_.reform;
+}
+
 const shown_picture* page_loop::restart(const page_run_settings& settings) {
     if (!finished_) {
         finish_calendar_page(machine_, page_);
@@ -55,6 +60,7 @@ void page_loop::begin(const page_run_settings& settings) {
     page_.local_evening = settings.local_evening;
     page_.place = settings.place;
     page_.delta_t = settings.first_delta_t;
+    first_page_calendar_ = first_calendar();
     tiles_.reset();
     result_ = {};
 }
@@ -64,7 +70,8 @@ selk_frame page_loop::frame_of_page() {
 }
 
 const shown_picture* page_loop::draw_picture() {
-    picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone};
+    picture_.subject = {shown_month_, settings_.months, settings_.local_evening, settings_.zone,
+                        first_page_calendar_};
     picture_.unchanged = false;
     // A fresh poster for every picture: places past the end of the calendar stay black.
     if (settings_.months > 1) tiles_.emplace(settings_.months, screen_width_px, screen_height_px);
@@ -77,6 +84,7 @@ const shown_picture* page_loop::draw_picture() {
         if (!month) continue;
         machine_.calendar_year = month->year;
         machine_.calendar_month = month->month;
+        page_.calendar = index == 0 ? first_page_calendar_ : settings_.reform;
         result_.status = draw_calendar_page(machine_, page_);
         if (result_.status != page_status_drawn) return nullptr;
         finished_ = false;
@@ -110,11 +118,13 @@ const shown_picture* page_loop::after_wait(const key_wait_result& ended_by) {
     if (step->to_first) {
         shown_month_ = settings_.first;
         page_.delta_t = settings_.first_delta_t;
+        first_page_calendar_ = first_calendar();
         return draw_picture();
     }
     if (const std::optional<calendar_month_name> next = step_months(shown_month_, step->months)) {
         shown_month_ = *next;
         page_.delta_t = delta_t_model::long_term;
+        first_page_calendar_ = settings_.reform;
         return draw_picture();
     }
     // A step that cannot move: the picture stays, and the next key is waited for.

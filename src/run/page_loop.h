@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "calendar/calendar_reform.h"
 #include "calendar/delta_t.h"
 #include "calendar/local_evening.h"
 #include "calendar/month_step.h"
@@ -41,6 +42,11 @@ struct page_run_settings {
     // The Delta T of the first picture's Moons; every picture a browse step reaches takes the
     // long-term one.
     delta_t_model first_delta_t = delta_t_model::own;
+    // The calendar of the pages (--reform). The first picture's first page takes the page's own
+    // day numbers instead when first_own_calendar is set (a page a yymm argument names); every
+    // other page is a real month in this calendar.
+    calendar_reform reform = calendar_reform::year_1582;
+    bool first_own_calendar = false;
     // Whether the frames carry the page's words as text runs (a display that writes pixels only,
     // the PNG file, has no use for them).
     bool with_text = true;
@@ -94,6 +100,8 @@ private:
     // Takes the settings of a run (from its first month on), with nothing yet drawn for it.
     void begin(const page_run_settings& settings);
     const shown_picture* draw_picture();
+    // The calendar of the first picture's first page.
+    std::optional<calendar_reform> first_calendar() const;
     selk_frame frame_of_page();
 
     machine& machine_;
@@ -101,6 +109,8 @@ private:
     std::optional<poster> tiles_;
     page_record page_{};
     calendar_month_name shown_month_;
+    // The calendar of the shown picture's first page: none for the page's own day numbers.
+    std::optional<calendar_reform> first_page_calendar_;
     frame_text page_text_;
     shown_picture picture_;
     bool finished_ = true;  // what follows the key wait has run for the page drawn last

@@ -22,7 +22,7 @@ std::string padded(int value, std::size_t width) {
 
 std::string month_in_words(calendar_month_name m) {
     if (m.month >= 1 && m.month <= 12)
-        return std::string(month_names[static_cast<std::size_t>(m.month - 1)]) + " " + std::to_string(m.year);
+        return std::string(month_name(m.month)) + " " + std::to_string(m.year);
     return std::to_string(m.year) + "/" + std::to_string(m.month);
 }
 
@@ -35,6 +35,20 @@ std::optional<calendar_month_name> last_month(const title_subject& subject) {
     return std::nullopt;
 }
 
+// Which calendars the shown months' dates are in, when Julian dates are among them.
+enum class calendars_shown { gregorian, julian, both };
+
+calendars_shown calendars_of(const title_subject& subject) {
+    const calendar_month_name first = subject.first;
+    const calendar_month_name last = last_month(subject).value_or(first);
+    if (!subject.calendar || first.month < 1 || first.month > 12) return calendars_shown::gregorian;
+    const calendar_reform reform = *subject.calendar;
+    if (!is_julian_day(first_day_of_month(first.year, first.month, reform), reform))
+        return calendars_shown::gregorian;
+    return is_julian_day(end_day_of_month(last.year, last.month, reform) - 1, reform) ? calendars_shown::julian
+                                                                                      : calendars_shown::both;
+}
+
 std::string evening(const title_subject& subject) {
     if (!subject.local_evening) return {};
     return padded(subject.local_evening->hour, 2) + ":" + padded(subject.local_evening->minute, 2) + " " +
@@ -43,9 +57,14 @@ std::string evening(const title_subject& subject) {
 
 }  // namespace
 
+std::string_view month_name(int month) { return month_names[static_cast<std::size_t>(month - 1)]; }
+
 std::string window_title(const title_subject& subject) {
     std::string title = "selk \u2014 " + month_in_words(subject.first);
     if (const auto last = last_month(subject)) title += " to " + month_in_words(*last);
+    const calendars_shown calendars = calendars_of(subject);
+    if (calendars == calendars_shown::julian) title += ", Julian calendar";
+    if (calendars == calendars_shown::both) title += ", Julian and Gregorian calendars";
     if (subject.local_evening) title += ", " + evening(subject);
     return title;
 }
@@ -53,6 +72,9 @@ std::string window_title(const title_subject& subject) {
 std::string png_title(const title_subject& subject) {
     std::string title = "selk " + month_in_digits(subject.first);
     if (const auto last = last_month(subject)) title += " to " + month_in_digits(*last);
+    const calendars_shown calendars = calendars_of(subject);
+    if (calendars == calendars_shown::julian) title += " Julian";
+    if (calendars == calendars_shown::both) title += " Julian-Gregorian";
     if (subject.local_evening) title += " " + evening(subject);
     return title;
 }

@@ -52,10 +52,13 @@ TEST(CommandLine, ReadsEachOptionForm) {
 }
 
 TEST(CommandLine, RejectsUnusableValuesWithAMessageNamingTheProblem) {
-    for (const auto& [arguments, message] : test::option_error_cases()) {
-        const auto result = parse(arguments);
-        EXPECT_NE(result.error.find(message), std::string::npos)
-            << arguments.front() << " gave: '" << result.error << "'";
+    for (const auto& c : test::option_error_cases()) {
+        const auto result = parse(c.arguments);
+        if (c.whole)
+            EXPECT_EQ(result.error, c.message) << c.arguments.front();
+        else
+            EXPECT_NE(result.error.find(c.message), std::string::npos)
+                << c.arguments.front() << " gave: '" << result.error << "'";
     }
 }
 

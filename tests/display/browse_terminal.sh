@@ -78,20 +78,20 @@ expect_terminal_restored "browse, then q" 0
 pass "q ends with status 0, the terminal and its title as before"
 tmux_ kill-session -t selk
 
-# A page named by a yymm argument keeps its own Delta T, even far from 1950-2049 (150006 is June
-# 1600 after the year window); the months the keys step to take the long-term one, as --month's
-# do, and Home draws the first page as named again.
-reference y150006 150006
-for month in 1600-06 1600-07; do reference "$month" --month="$month"; done
-[ "$(cat "$work/y150006.txt")" != "$(cat "$work/1600-06.txt")" ] ||
-    fail "150006 and --month=1600-06 draw the same page: the Delta T models do not differ in 1600"
-start_pane "$columns" "$rows" "$program" --browse --display=terminal 150006 || fail "cannot start tmux"
-wait_until 10 shows y150006 || fail "the first page is not the one 150006 names"
-step Right 1600-07 "selk — July 1600"
-step Left  1600-06 "selk — June 1600"
-step Home  y150006 "selk — June 1600"
+# A page named by a yymm argument is drawn as it always was, month 14 of 1993 included; the
+# months the keys step to are real months as --month draws them, and Home draws the first page
+# as named again.
+reference y9314 9314
+for month in 1994-02 1994-03; do reference "$month" --month="$month"; done
+[ "$(cat "$work/y9314.txt")" != "$(cat "$work/1994-02.txt")" ] ||
+    fail "9314 and --month=1994-02 draw the same page: the heading of month 14 is not shown"
+start_pane "$columns" "$rows" "$program" --browse --display=terminal 9314 || fail "cannot start tmux"
+wait_until 10 shows y9314 || fail "the first page is not the one 9314 names"
+step Right 1994-03 "selk — March 1994"
+step Left  1994-02 "selk — February 1994"
+step Home  y9314 "selk — 1993/14"
 tmux_ send-keys -t selk q
-expect_terminal_restored "browse from 150006, then q" 0
+expect_terminal_restored "browse from 9314, then q" 0
 tmux_ kill-session -t selk
 
 # At the end of the calendar a step that cannot move does nothing, and Left undoes Right: from

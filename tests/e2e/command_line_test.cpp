@@ -9,6 +9,8 @@
 
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/console_bytes.h"
+#include "support/option_errors.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
 #include "support/screen_capture.h"
@@ -22,8 +24,7 @@ using test::child_result;
 using test::run_child;
 
 const std::string program = SELK_PROGRAM;
-const std::string mode_change = "\x1B[>1h\x1B[>3l";
-const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
+using test::page_console_bytes;
 const std::string try_help = "Try 'selk --help' for more information.\n";
 
 class CommandLine : public test::scratch_directory_test {
@@ -40,17 +41,22 @@ protected:
     }
 };
 
-// The months --month names take the long-term Delta T.
-void expect_png_shows_month(const std::string& file, int16_t year, int16_t month) {
+void expect_png_shows(const std::string& file, const test::captured_screen& page) {
     test::indexed_image image;
     std::string error;
     ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
     ASSERT_EQ(image.width, screen_width_px);
     ASSERT_EQ(image.height, screen_height_px);
-    const auto page = test::capture_page(year, month, nullptr, delta_t_model::long_term);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             ASSERT_EQ(image.at(x, y), page.colour(x, y)) << "first differing pixel " << x << "," << y;
+}
+
+// The months --month names take the long-term Delta T and the calendar of the reform (1582 unless
+// another is asked for).
+void expect_png_shows_month(const std::string& file, int16_t year, int16_t month,
+                            calendar_reform reform = calendar_reform::year_1582) {
+    expect_png_shows(file, test::capture_named_month(year, month, reform));
 }
 
 TEST_F(CommandLine, NamesTheMonthAsYearDashMonthWithTheYearAsWritten) {
@@ -110,6 +116,119 @@ TEST_F(CommandLine, NamedMonthIsTheYymmPageWhereTheDeltaTModelsAgree) {
     }
 }
 
+// The pages of the months a reform changes: the days that exist, in the calendar asked for
+// (calendar_reform_test.cpp checks the layouts). --reform=gregorian gives the page's own
+// arithmetic, 31 days of October 1582 from a Friday.
+TEST_F(CommandLine, ReformMonthsArePagesOfTheirCalendar) {
+    struct reform_case {
+        std::vector<std::string> arguments;
+        int16_t year, month;
+        calendar_reform reform;
+    };
+    // clang-format off
+    const std::vector<reform_case> cases{
+        {{"--month=1582-10"},                        1582, 10, calendar_reform::year_1582},
+        {{"--month=1582-10", "--reform=1582"},       1582, 10, calendar_reform::year_1582},
+        {{"--reform=1752", "--month=1752-09"},       1752,  9, calendar_reform::year_1752},
+        {{"--reform", "julian", "--month=1900-02"},  1900,  2, calendar_reform::julian},
+        {{"--month=1504-03"},                        1504,  3, calendar_reform::year_1582},
+        {{"--reform=gregorian", "--month=1504-03"},  1504,  3, calendar_reform::gregorian},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        std::vector<std::string> arguments{"-o", path("page.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        expect_png_shows_month(path("page.png"), c.year, c.month, c.reform);
+    }
+    run_child(program, {"-o", path("page.png"), "--reform=gregorian", "--month=1582-10"});
+    expect_png_shows(path("page.png"), test::capture_page(1582, 10, nullptr, delta_t_model::long_term));
+}
+
+// A yymm argument naming a real month outside 1850-2049 draws the --month page of that month,
+// byte for byte; so does one whose month has Julian dates in the calendar asked for.
+TEST_F(CommandLine, YymmPagesOutsideTheOwnYearsAreTheNamedMonthsPages) {
+    // clang-format off
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases{
+        {{"150001"},                     {"--month=1600-01"}},   // the year window adds 100
+        {{"140003"},                     {"--month=1500-03"}},   // Julian
+        {{"10001"},                      {"--month=0200-01"}},
+        {{"174912"},                     {"--month=1849-12"}},
+        {{"205001"},                     {"--month=2050-01"}},
+        {{"999912"},                     {"--month=9999-12"}},
+        {{"--reform=julian", "9305"},    {"--reform=julian", "--month=1993-05"}},
+        {{"--reform=1752", "160001"},    {"--reform=1752", "--month=1700-01"}},
+        {{"--reform=gregorian", "140003"}, {"--reform=gregorian", "--month=1500-03"}},
+    };
+    // clang-format on
+    for (const auto& [yymm, named] : cases) {
+        SCOPED_TRACE(yymm.back());
+        EXPECT_EQ(page_bytes(yymm), page_bytes(named));
+    }
+    // Inside the years the Julian calendar is another page.
+    EXPECT_NE(page_bytes({"--reform=julian", "9305"}), page_bytes({"9305"}));
+}
+
+// A month word with other bytes than digits: read as yymm as it always was (the same page, status
+// 0) with a line on stderr; with an option that does more than show a page it is refused.
+TEST_F(CommandLine, MonthWordsThatAreNotYymmAreNamedOnStderr) {
+    struct word_case {
+        std::vector<std::string> arguments;
+        int16_t year, month;  // the page it is read as
+        std::string line;
+    };
+    // clang-format off
+    const std::vector<word_case> read_as_yymm{
+        {{"1993-05"},         7,    -5, "'1993-05' was read as yymm -199305; for May 1993 use --month=1993-05"},
+        {{"2027-01"},         -27,  -1, "'2027-01' was read as yymm -202701; for January 2027 use --month=2027-01"},
+        {{"93/05"},           1993, 5,  "'93/05' was read as yymm 9305; for May 1993 use --month=1993-05"},
+        {{"05/1993"},         619,  93, "'05/1993' was read as yymm 51993; for May 1993 use --month=1993-05"},
+        {{"9305abc"},         1993, 5,  "'9305abc' was read as yymm 9305; for May 1993 use --month=1993-05"},
+        {{"99999-99"},        31073, -99, "'99999-99' was read as yymm -9999999; for a month use --month=YYYY-MM"},
+        {{"9x\x1b[2J"},       2000, 92, "'9x\\x1b[2J' was read as yymm 92; for a month use --month=YYYY-MM"},
+        // Only the word that names the month counts.
+        {{"1993-05", "9412"}, 1994, 12, ""},
+        {{"9412", "1993/05"}, 1993, 5, "'1993/05' was read as yymm 199305; for May 1993 use --month=1993-05"},
+    };
+    // clang-format on
+    for (const auto& c : read_as_yymm) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments{"-o", path("page.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const child_result run = run_child(program, arguments);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, page_console_bytes);
+        EXPECT_EQ(run.err, c.line.empty() ? "" : "selk: " + c.line + "\n");
+        expect_png_shows(path("page.png"), test::capture_page(c.year, c.month));
+    }
+    const std::string refused = "selk: '1993-05' is not yymm (digits only) with ";
+    const std::string meant = "; for May 1993 use --month=1993-05\n" + try_help;
+    // clang-format off
+    const std::vector<std::pair<std::vector<std::string>, std::string>> with_a_mode{
+        {{"--phases", "1993-05"},              refused + "--phases" + meant},
+        {{"1993-05", "--ics=may.ics"},         refused + "--ics" + meant},
+        {{"--browse", "1993-05"},              refused + "--browse" + meant},
+        {{"--months=2", "1993-05"},            refused + "--months" + meant},
+        {{"--at=21:00", "1993-05"},            refused + "--at" + meant},
+        {{"--south", "1993-05", "-o", "x.png"}, refused + "--south" + meant},
+        {{"--reform=1752", "1993-05"},         refused + "--reform" + meant},
+        {{"--now", "1993-05"},                 refused + "--now" + meant},
+    };
+    // clang-format on
+    for (const auto& [arguments, message] : with_a_mode) {
+        SCOPED_TRACE(arguments.front());
+        const child_result run = run_child(program, arguments, {"TZ=UTC", "PATH=/usr/bin:/bin"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, message);
+    }
+    // --month names the month: the words after it are not read.
+    EXPECT_EQ(run_child(program, {"--phases", "--month=1993-05", "1993-06"}, {"TZ=UTC"}).exit_status, 0);
+}
+
 TEST_F(CommandLine, ShortOptionsMeanTheirLongForms) {
     const auto may = page_bytes({"9305"});
     ASSERT_FALSE(may.empty());
@@ -161,32 +280,21 @@ TEST_F(CommandLine, HelpSaysThatFullYearsBelow1950MoveOnByAHundred) {
 // Refused before the page starts: status 2, the message on standard error, nothing on standard
 // output and no file.
 TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
-    const std::string file = path("page.png");
-    // clang-format off
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"--outpt=" + file, "9305"},  "selk: unknown option '--outpt=" + file + "'; did you mean '--output'?\n"},
-        {{"--ouput", file},            "selk: unknown option '--ouput'; did you mean '--output'?\n"},
-        {{"-o", file, "--scal=2"},     "selk: unknown option '--scal=2'; did you mean '--scale'?\n"},
-        {{"-o", file, "--month=1993-13"}, "selk: invalid month '1993-13': use YYYY-MM, for example 1993-05\n"},
-        {{"-o", file, "--month=93-05"}, "selk: invalid month '93-05': use YYYY-MM, for example 1993-05\n"},
-        {{"-o", file, "--month=May"},  "selk: invalid month 'May': use YYYY-MM, for example 1993-05\n"},
-        {{"-o", file, "--at=25:00"},   "selk: invalid time '25:00': use HH:MM, for example 20:00\n"},
-        {{"-o", file, "--at=8"},       "selk: invalid time '8': use HH:MM, for example 20:00\n"},
-        {{"-o", file, "--at=20:61"},   "selk: invalid time '20:61': use HH:MM, for example 20:00\n"},
-        {{"-o", file, "--browse"},     "selk: --browse needs a window or a terminal: it cannot be used with --output\n"},
-        {{"-o", file, "--x\x1b[2J\x1b]0;owned\x07"},
-                                       "selk: unknown option '--x\\x1b[2J\\x1b]0;owned\\x07'\n"},
-        {{"-o", file, "--scale=\x1b[5m"}, "selk: invalid scale '\\x1b[5m': use a whole number from 1 to 32\n"},
-    };
-    // clang-format on
-    for (const auto& [arguments, message] : cases) {
-        SCOPED_TRACE(arguments.front());
-        const child_result run = run_child(program, arguments);
+    // The rows name plain files: they would land in the scratch directory.
+    const fs::path before = fs::current_path();
+    fs::current_path(directory);
+    for (const auto& c : test::option_error_cases()) {
+        SCOPED_TRACE(c.arguments.front());
+        const child_result run = run_child(program, c.arguments);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, message + try_help);
+        if (c.whole)
+            EXPECT_EQ(run.err, "selk: " + c.message + "\n" + try_help);
+        else
+            EXPECT_TRUE(run.err.find(c.message) != std::string::npos && run.err.ends_with(try_help)) << run.err;
         EXPECT_TRUE(files().empty());
     }
+    fs::current_path(before);
 }
 
 // A bad option is an error whatever else the command line asks for: the help, the version and

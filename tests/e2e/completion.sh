@@ -50,7 +50,7 @@ offers() {
 
 # Every option as the shells offer it: a value's "=" after its name.
 every_option=(--output= -o --display= --scale= --month= --browse --months= --south --at= --phases --ics= --help -h
-              --version -V --place= --rise-set)
+              --version -V --place= --rise-set --reform= --now)
 offers "selk --mon"             --month= --months=
 offers "selk --b"               --browse
 offers "selk -"                 "${every_option[@]}"
@@ -67,6 +67,8 @@ offers "selk -o m"              march.png may.png
 offers "selk --output m"        march.png may.png
 offers "selk --month=19"
 offers "selk --at="
+offers "selk --reform="         1582 1752 gregorian julian
+offers "selk --reform=g"        gregorian
 # A value as the next word, as the parser takes it.
 offers "selk --scale "          1 2 3 4
 offers "selk --display t"       terminal

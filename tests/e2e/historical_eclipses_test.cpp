@@ -1,6 +1,8 @@
-// Historical eclipses on the pages --month draws: a lunar eclipse falls on the evening the page
-// shows nearest to full, a solar eclipse on the one nearest to new, from the sixth century to the
-// nineteenth. Far from 1950-2049 this holds only with a Delta T that is sound in those years.
+// Historical eclipses on the pages --month draws and in the lists --phases prints, on the dates
+// the records give them (the Julian calendar before 1582-10-15): a lunar eclipse falls on the
+// evening the page shows nearest to full, a solar eclipse on the one nearest to new, from the
+// sixth century to the nineteenth. Far from 1950-2049 this holds only with a Delta T that is
+// sound in those years.
 //
 // Each date was confirmed as an eclipse with ERFA (eraMoon98, eraEpv00): at the syzygy the Moon
 // lies within 1 degree of the ecliptic. The page shows each day at 11:00 UT (20:00 in Japan), so
@@ -9,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "calendar/calendar_reform.h"
 #include "ephemeris/phase_shape.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
@@ -31,29 +36,29 @@ enum class eclipse { solar, lunar };
 
 struct eclipse_case {
     eclipse kind;
-    int16_t year, month, day;  // proleptic Gregorian, the page's day
-    const char* as_recorded;   // the date of the records, Julian calendar before 1582
+    int16_t year, month, day;  // the page's day, in the calendar of the records
+    const char* as_recorded;
 };
 
 // clang-format off
 const eclipse_case eclipses[] = {
-    {eclipse::solar,  538,  2, 17, "15 February 538 (Anglo-Saxon Chronicle)"},
-    {eclipse::solar,  540,  6, 22, "20 June 540 (Anglo-Saxon Chronicle)"},
-    {eclipse::solar,  664,  5,  4, "1 May 664 (Bede)"},
-    {eclipse::lunar,  734,  1, 28, "24 January 734 (Bede)"},
-    {eclipse::lunar,  755, 11, 27, "23 November 755"},
-    {eclipse::solar,  840,  5,  9, "5 May 840 (Louis the Pious)"},
-    {eclipse::solar,  968, 12, 27, "22 December 968 (Constantinople)"},
-    {eclipse::solar, 1030,  9,  6, "31 August 1030 (Stiklestad)"},
-    {eclipse::solar, 1133,  8,  9, "2 August 1133 (Henry I)"},
-    {eclipse::solar, 1239,  6, 10, "3 June 1239"},
-    {eclipse::solar, 1406,  6, 25, "16 June 1406"},
-    {eclipse::lunar, 1453,  5, 31, "22 May 1453 (Constantinople)"},
-    {eclipse::solar, 1485,  3, 25, "16 March 1485"},
-    // The evening of 29 February 1504 in Jamaica: 00:40 UT on 11 March (Gregorian), nearest to
-    // 20:00 in Japan on the 11th.
-    {eclipse::lunar, 1504,  3, 11, "29 February 1504 (Columbus)"},
-    {eclipse::solar, 1560,  8, 31, "21 August 1560 (Tycho)"},
+    {eclipse::solar,  538,  2, 15, "15 February 538 (Anglo-Saxon Chronicle)"},
+    {eclipse::solar,  540,  6, 20, "20 June 540 (Anglo-Saxon Chronicle)"},
+    {eclipse::solar,  664,  5,  1, "1 May 664 (Bede)"},
+    {eclipse::lunar,  734,  1, 24, "24 January 734 (Bede)"},
+    {eclipse::lunar,  755, 11, 23, "23 November 755"},
+    {eclipse::solar,  840,  5,  5, "5 May 840 (Louis the Pious)"},
+    {eclipse::solar,  968, 12, 22, "22 December 968 (Constantinople)"},
+    {eclipse::solar, 1030,  8, 31, "31 August 1030 (Stiklestad)"},
+    {eclipse::solar, 1133,  8,  2, "2 August 1133 (Henry I)"},
+    {eclipse::solar, 1239,  6,  3, "3 June 1239"},
+    {eclipse::solar, 1406,  6, 16, "16 June 1406"},
+    {eclipse::lunar, 1453,  5, 22, "22 May 1453 (Constantinople)"},
+    {eclipse::solar, 1485,  3, 16, "16 March 1485"},
+    // The evening of 29 February 1504 in Jamaica: 00:40 UT on 1 March, nearest to 20:00 in Japan
+    // on the 1st.
+    {eclipse::lunar, 1504,  3,  1, "29 February 1504 (Columbus)"},
+    {eclipse::solar, 1560,  8, 21, "21 August 1560 (Tycho)"},
     {eclipse::lunar, 1620, 12,  9, "9 December 1620 (Kepler)"},
     {eclipse::lunar, 1642,  4, 15, "14 April 1642, late evening in Europe"},
     {eclipse::solar, 1652,  4,  8, "8 April 1652 (Black Monday)"},
@@ -94,7 +99,7 @@ TEST_F(HistoricalEclipses, FallOnTheirDayOfThePage) {
         test::indexed_image image;
         std::string error;
         ASSERT_TRUE(test::read_indexed_png(file, image, error)) << error;
-        const auto page = test::capture_page(c.year, c.month, nullptr, delta_t_model::long_term);
+        const auto page = test::capture_named_month(c.year, c.month);
         bool same = image.width == screen_width_px && image.height == screen_height_px;
         for (int y = 0; same && y < image.height; ++y)
             for (int x = 0; same && x < image.width; ++x) same = image.at(x, y) == page.colour(x, y);
@@ -102,18 +107,52 @@ TEST_F(HistoricalEclipses, FallOnTheirDayOfThePage) {
 
         // ... whose Moon is nearest the syzygy on the eclipse's day, with the Moon before it
         // (waxing towards full, waning towards new) the day before and past it the day after.
-        const auto elongation = [&c](int day) {
-            return elongation_degrees(c.year, c.month, static_cast<int16_t>(day), 11, 0, 0,
-                                      delta_t_model::long_term);
+        // The Moon's computation reads proleptic Gregorian dates.
+        const int64_t day = *day_of_date({c.year, c.month, c.day}, calendar_reform::year_1582);
+        const auto elongation = [day](int64_t offset) {
+            const civil_date g = gregorian_date_of(day + offset);
+            return elongation_degrees(static_cast<int16_t>(g.year), static_cast<int16_t>(g.month),
+                                      static_cast<int16_t>(g.day), 11, 0, 0, delta_t_model::long_term);
         };
-        const double on_the_day = from_syzygy(c.kind, elongation(c.day));
-        EXPECT_LT(std::abs(on_the_day), std::abs(from_syzygy(c.kind, elongation(c.day - 1))));
-        EXPECT_LT(std::abs(on_the_day), std::abs(from_syzygy(c.kind, elongation(c.day + 1))));
-        EXPECT_LT(from_syzygy(c.kind, elongation(c.day - 1)), 0.0);
-        EXPECT_GT(from_syzygy(c.kind, elongation(c.day + 1)), 0.0);
+        const double on_the_day = from_syzygy(c.kind, elongation(0));
+        EXPECT_LT(std::abs(on_the_day), std::abs(from_syzygy(c.kind, elongation(-1))));
+        EXPECT_LT(std::abs(on_the_day), std::abs(from_syzygy(c.kind, elongation(1))));
+        EXPECT_LT(from_syzygy(c.kind, elongation(-1)), 0.0);
+        EXPECT_GT(from_syzygy(c.kind, elongation(1)), 0.0);
         // Half a day's motion of the Moon at the most, with the series' error.
         EXPECT_LT(std::abs(on_the_day), 8.5);
         std::filesystem::remove(file);
+    }
+}
+
+// The phase list names the same days: no syzygy above lies within an hour of 0h UT, so its UT
+// date is the page's day. In Jamaica's own time Columbus's full Moon is on the leap day.
+TEST_F(HistoricalEclipses, ArePhasesOnTheirRecordedDates) {
+    struct listed_case {
+        std::string zone;
+        std::string month;
+        std::string line;  // the start of the line --phases must print
+        std::string phase;
+    };
+    std::vector<listed_case> cases{{"America/Jamaica", "1504-02", "1504-02-29 19:30 -050710", "full Moon"}};
+    for (const eclipse_case& c : eclipses) {
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", c.year, c.month, c.day);
+        const std::string month(date, 7);
+        cases.push_back({"UTC", month, std::string(date) + " ", c.kind == eclipse::lunar ? "full Moon" : "new Moon"});
+    }
+    for (const listed_case& c : cases) {
+        SCOPED_TRACE(c.zone + " --month=" + c.month);
+        const child_result run =
+            run_child(program, {"--phases", "--month=" + c.month}, {"TZ=" + c.zone, "PATH=/usr/bin:/bin"});
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        bool listed = false;
+        std::size_t at = 0;
+        for (std::size_t end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = run.out.substr(at, end - at);
+            listed = listed || (line.starts_with(c.line) && line.ends_with(c.phase));
+        }
+        EXPECT_TRUE(listed) << run.out;
     }
 }
 

@@ -5,7 +5,9 @@ For a year in several zones (a half-hour and a three-quarter-hour offset, summer
 and ending within a month): every phase of the --phases list is there as a VEVENT, in order,
 starting at the right UTC time (checked against Python's own zone database), with its name, a
 UID of its own that every zone gives the same event, and a DTSTAMP; the bytes end every line in
-CRLF and fold at 75 octets, never inside a UTF-8 character.
+CRLF and fold at 75 octets, never inside a UTF-8 character. A hundred years are one file with every
+phase of the list; months before 1582 are listed in the Julian calendar and written in the Gregorian
+one, as RFC 5545 has it.
 
     icalendar_check.py PROGRAM
 """
@@ -130,6 +132,29 @@ with tempfile.TemporaryDirectory() as directory:
     link = os.path.join(directory, name)
     os.symlink("/usr/share/zoneinfo/Asia/Tokyo", link)
     check_zone("Asia/Tokyo", tz_value=link, zone_name=link)
+
+# A hundred years in one file: every phase of the list, in order, each at the list's instant.
+century = ["--months=1200", "--month=1925-01"]
+data = run("UTC", "--ics=-", *century)
+events = icalendar.Calendar.from_ical(data).walk("VEVENT")
+lines = run("UTC", "--phases", *century).decode().splitlines()
+check(len(events) == len(lines) and len(lines) > 4900, f"a century: {len(events)} events for {len(lines)} phases")
+check(len({str(e.get("UID")) for e in events}) == len(events), "a century: a UID twice")
+for event, line in zip(events, lines):
+    start = event.decoded("DTSTART").strftime("%Y-%m-%d %H:%M")
+    if not line.startswith(start + " +0000  "):
+        failures.append(f"a century: DTSTART {start} for {line}")
+        break
+check(lines[0].startswith("1925-01-") and lines[-1].startswith("2024-12-"),
+      f"a century: from {lines[0]} to {lines[-1]}")
+
+# Columbus's full Moon: 1 March 1504 in the Julian calendar of the list, 11 March in the file.
+data = run("UTC", "--ics=-", "--month=1504-03")
+full = [e for e in icalendar.Calendar.from_ical(data).walk("VEVENT") if str(e.get("SUMMARY")) == "Full Moon"]
+listed = [line for line in run("UTC", "--phases", "--month=1504-03").decode().splitlines() if line.endswith("full Moon")]
+check(len(full) == 2 and full[0].decoded("DTSTART").strftime("%Y-%m-%d %H:%M") == "1504-03-11 00:37",
+      f"March 1504: full Moons at {[str(e.decoded('DTSTART')) for e in full]}")
+check(listed[:1] == ["1504-03-01 00:37 +0000  full Moon"], f"March 1504 listed as {listed}")
 
 if failures:
     for failure in failures[:40]:

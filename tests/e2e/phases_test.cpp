@@ -2,6 +2,9 @@
 // refuses, the years it covers, and the same bytes on every run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -178,8 +181,6 @@ TEST(Phases, RefusesWhatMeansAPage) {
         {{"--ics="},                               "selk: option --ics needs a file name, not an empty one\n"},
         {{"--phases=yes"},                         "selk: option --phases takes no value\n"},
         {{"--phase"},                              "selk: unknown option '--phase'; did you mean '--phases'?\n"},
-        {{"--phases", "--month=9999-12", "--months=2"},
-         "selk: no phases for 9999-12 and the 1 months after it: they are computed for the years 1 to 9999\n"},
         {{"--ics=-", "1000001"},
          "selk: no phases for 10000-01: they are computed for the years 1 to 9999\n"},
     };
@@ -192,6 +193,99 @@ TEST(Phases, RefusesWhatMeansAPage) {
         const bool usage_error = !c.message.starts_with("selk: no phases");
         EXPECT_EQ(run.err, c.message + (usage_error ? try_help : ""));
     }
+}
+
+// A span of months for any --months: what lies in the calendar is listed (status 0) with a line
+// on stderr where it stopped; nothing in the calendar is status 2.
+TEST(Phases, SpansStopAtTheEndOfTheCalendar) {
+    const std::string december_9999 =
+        "9999-12-08 03:15 +0000  first quarter\n"
+        "9999-12-14 20:56 +0000  full Moon\n"
+        "9999-12-21 15:00 +0000  last quarter\n"
+        "9999-12-29 17:59 +0000  new Moon\n";
+    const std::string stopped = "selk: the phases stop at 9999-12, the last month of the calendar\n";
+    struct span_case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out, err;
+    };
+    // clang-format off
+    const std::vector<span_case> cases{
+        {{"--phases", "--month=9999-12", "--months=2"},          0, december_9999, stopped},
+        {{"--phases", "--month=9999-12", "--months=2147483647"}, 0, december_9999, stopped},
+        {{"--phases", "--month=9999-12", "--months=1"},          0, december_9999, ""},
+        {{"--phases", "999911", "--months=13"},                  0, "", stopped},  // out checked below
+        {{"--ics=-", "1000001"}, 2, "",
+         "selk: no phases for 10000-01: they are computed for the years 1 to 9999\n"},
+        {{"--phases", "1000001", "--months=24"}, 2, "",
+         "selk: no phases for 10000-01 and the 23 months after it: they are computed for the years 1 to 9999\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const child_result run = run_child(program, c.arguments, in_zone("UTC"));
+        EXPECT_EQ(run.exit_status, c.status);
+        if (!c.out.empty() || c.status != 0) {
+            EXPECT_EQ(run.out, c.out);
+        }
+        EXPECT_EQ(run.err, c.err);
+    }
+    // Two months of 9999, the span's end: the same lines as the two months asked for one by one.
+    const std::string november = run_child(program, {"--phases", "--month=9999-11"}, in_zone("UTC")).out;
+    EXPECT_EQ(run_child(program, {"--phases", "999911", "--months=13"}, in_zone("UTC")).out,
+              november + december_9999);
+    // Any number of months is one list: 25 years are the years one by one.
+    std::string years;
+    for (int year = 2000; year < 2025; ++year)
+        years += run_child(program, {"--phases", "--months=12", "--month=" + std::to_string(year) + "-01"},
+                           in_zone("Asia/Tokyo")).out;
+    EXPECT_EQ(run_child(program, {"--phases", "--months=300", "--month=2000-01"}, in_zone("Asia/Tokyo")).out,
+              years);
+}
+
+// --ics to a file that is standard output, beside --phases, is refused as --ics=- is: nothing is
+// written to it. The null device is no one's output.
+TEST(Phases, StandardOutputIsWrittenOnce) {
+    const std::string shell = "/bin/sh";
+    const std::string file = testing::TempDir() + "selk-phases-out.txt";
+    struct target_case {
+        std::string ics;  // the --ics value; FILE is where standard output goes
+        std::string out;  // the file standard output is redirected to
+        bool refused;
+    };
+    // clang-format off
+    const std::vector<target_case> cases{
+        {"/dev/stdout",      file,        true},
+        {"/proc/self/fd/1",  file,        true},
+        {"/dev/fd/1",        file,        true},
+        {file,               file,        true},   // the same file by its own name
+        {"/dev/null",        "/dev/null", false},
+        {file + ".ics",      file,        false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ics);
+        std::remove(file.c_str());
+        std::remove((file + ".ics").c_str());
+        const child_result run = run_child(
+            shell, {"-c", "exec \"$0\" --phases --month=1993-05 --ics=\"$1\" > \"$2\"", program, c.ics, c.out},
+            in_zone("UTC"));
+        std::ifstream written(file, std::ios::binary);
+        const std::string out((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        if (c.refused) {
+            EXPECT_EQ(run.exit_status, 2);
+            EXPECT_EQ(run.err, "selk: --phases and --ics=" + c.ics +
+                                   " cannot both write to standard output: give --ics another file\n" + try_help);
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(run.exit_status, 0) << run.err;
+            if (c.out == file) {
+                EXPECT_TRUE(out.starts_with("1993-05-06 03:34 +0000  full Moon\n")) << out;
+            }
+        }
+    }
+    std::remove(file.c_str());
+    std::remove((file + ".ics").c_str());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/console_bytes.h"
 #include "support/image_compare.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
@@ -23,7 +24,7 @@ using test::child_result;
 using test::run_child;
 
 const std::string program = SELK_PROGRAM;
-const std::string page_console_bytes = "\x1B[>1h\x1B[>3l\x1B[>1h\x1B[>3l\x1B[>1l";
+using test::page_console_bytes;
 
 class Poster : public test::scratch_directory_test {};
 
@@ -200,9 +201,10 @@ TEST_F(Poster, TheEveningSkyOptionsReachThePage) {
     unsetenv("TZ");
 }
 
-// The Delta T of each tile: a poster from --month and a page with --at take the long-term one,
-// a poster from a yymm argument keeps the page's own in every tile (150006 is June 1600 after
-// the year window, where the two differ by decades).
+// The Delta T and the calendar of each tile: a poster from --month and a page with --at take the
+// long-term Delta T and the 1582 reform (February 1504 is Julian); a poster from a yymm argument
+// keeps the page's own Delta T inside 1850-2049, and outside them it is the --month poster
+// (150006 is June 1600 after the year window, where the two Delta T differ by decades).
 TEST_F(Poster, TilesTakeTheDeltaTOfTheOptionThatNamedThem) {
     struct tile {
         int16_t year, month;
@@ -212,14 +214,20 @@ TEST_F(Poster, TilesTakeTheDeltaTOfTheOptionThatNamedThem) {
         std::vector<std::string> arguments;
         std::optional<clock_time> evening;
         std::vector<tile> tiles;
+        std::optional<calendar_reform> calendar = calendar_reform::year_1582;
     };
     const auto own = delta_t_model::own;
     const auto long_term = delta_t_model::long_term;
     // clang-format off
     const std::vector<delta_t_case> cases{
         {{"--months=2", "--month=1504-02"}, std::nullopt, {{1504, 2, long_term}, {1504, 3, long_term}}},
-        {{"--months=2", "150006"},          std::nullopt, {{1600, 6, own},       {1600, 7, own}}},
+        {{"--months=2", "150006"},          std::nullopt, {{1600, 6, long_term}, {1600, 7, long_term}}},
         {{"--at=11:00", "150006"},          clock_time{11, 0}, {{1600, 6, long_term}}},
+        {{"--months=2", "9305"},            std::nullopt, {{1993, 5, own},       {1993, 6, own}}, std::nullopt},
+        {{"--reform=julian", "--month=1900-02"}, std::nullopt, {{1900, 2, long_term}}, calendar_reform::julian},
+        {{"--months=2", "--month=1582-10"},  std::nullopt, {{1582, 10, long_term}, {1582, 11, long_term}}},
+        {{"--reform=1752", "--months=2", "--month=1752-08"}, std::nullopt,
+         {{1752, 8, long_term}, {1752, 9, long_term}}, calendar_reform::year_1752},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -239,6 +247,7 @@ TEST_F(Poster, TilesTakeTheDeltaTOfTheOptionThatNamedThem) {
             test::vm().calendar_month = c.tiles[i].month;
             page.local_evening = c.evening;
             page.delta_t = c.tiles[i].delta_t;
+            page.calendar = c.calendar;
             expect_tile(image, static_cast<int>(i) * screen_width_px, 0, draw_page(page),
                         "tile " + std::to_string(i));
         }
@@ -267,7 +276,10 @@ std::optional<std::string> png_text(const std::vector<uint8_t>& bytes, const std
 TEST_F(Poster, ThePngTitleNamesTheMonthsAndTheEvening) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"9305"}, "selk 1993-05"},
-        {{"--month=0150-01"}, "selk 0150-01"},
+        {{"--month=0150-01"}, "selk 0150-01 Julian"},
+        {{"--month=1582-10"}, "selk 1582-10 Julian-Gregorian"},
+        {{"--reform=gregorian", "--month=1582-10"}, "selk 1582-10"},
+        {{"140003"}, "selk 1500-03 Julian"},  // a yymm page drawn as the --month page
         {{"--months=3", "9311"}, "selk 1993-11 to 1994-01"},
         {{"--at=21:00", "9305"}, "selk 1993-05 21:00 Europe/Berlin"},
         // Named to the last page really shown.

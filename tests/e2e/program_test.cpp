@@ -1,4 +1,6 @@
 // The program as a user runs it: its output, its exit status, the PNG it writes.
+#include <algorithm>
+#include <cctype>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "support/child_process.h"
+#include "support/console_bytes.h"
 #include "support/month_arguments.h"
 #include "support/png_image.h"
 #include "support/scratch_directory.h"
@@ -30,8 +33,7 @@ using test::run_child;
 
 const std::string program = SELK_PROGRAM;
 const std::string test_driver = SELK_TEST_DRIVER;
-const std::string mode_change = "\x1B[>1h\x1B[>3l";
-const std::string page_console_bytes = mode_change + mode_change + "\x1B[>1l";
+using test::page_console_bytes;
 const std::vector<std::string> utf8_environment{"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
 
 class Program : public test::scratch_directory_test {};
@@ -95,7 +97,16 @@ TEST_F(Program, WritesThePageOfEachMonthToAPng) {
         const child_result run = run_child(test_driver, arguments);
         EXPECT_EQ(run.exit_status, 0) << run.err;
         EXPECT_EQ(run.out, page_console_bytes);
-        EXPECT_EQ(run.err, "");
+        // A month word with other bytes than digits is still read as yymm, with a line that says so.
+        const auto word = std::find_if(c.arguments.rbegin(), c.arguments.rend(), [](const std::string& a) {
+            return !a.empty() && std::isdigit(static_cast<unsigned char>(a[0]));
+        });
+        const bool not_yymm =
+            word != c.arguments.rend() && word->find_first_not_of("0123456789") != std::string::npos;
+        if (not_yymm)
+            EXPECT_NE(run.err.find("was read as yymm"), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err, "");
         expect_png_is_page(file, c.year, c.month);
         fs::remove(file);
     }

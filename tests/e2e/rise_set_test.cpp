@@ -128,15 +128,15 @@ TEST(RiseSet, RefusesAPlaceItCannotUseWithTheFormsItTakes) {
     }
 }
 
-// Months past the calendar's end are refused whole, saying which.
-TEST(RiseSet, RefusesMonthsPastTheLastYear) {
+// A span past the calendar's end gives what is in range and says where it stopped, as --phases
+// does; a span with nothing in range is refused.
+TEST(RiseSet, ASpanStopsAtTheEndOfTheCalendar) {
     const child_result run =
         run_child(program, {"--rise-set", "--place=35,139", "--month=9999-12", "--months=2"}, in_zone("UTC"));
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "selk: no rise and set times for 9999-12 and the month after it: they are computed for the years 1 to "
-              "9999\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "selk: the rise and set times stop at 9999-12, the last month of the calendar\n");
+    EXPECT_EQ(run.out.rfind("9999-12-31  ", std::string::npos) != std::string::npos, true) << run.out;
+    EXPECT_EQ(run.out.find("10000-"), std::string::npos) << run.out;
     const child_result last = run_child(program, {"--rise-set", "--place=35,139", "--month=9999-12"}, in_zone("UTC"));
     EXPECT_EQ(last.exit_status, 0);
     // The last day of the calendar has its line (its times rest on a Delta T extrapolated by hours).

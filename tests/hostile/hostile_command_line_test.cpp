@@ -79,6 +79,7 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
         const char* what;
         std::vector<std::string> arguments;
         bool names_may_1993;
+        bool not_yymm = false;  // the month word has other bytes than digits: a line says so
     };
     const std::vector<strange_case> cases{
         {"a longest argument of digits", {zeros_then_month}, true},
@@ -92,7 +93,7 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
              return a;
          }(),
          true},
-        {"the month with bytes 80h-FFh after it", {"9305" + high_bytes()}, true},
+        {"the month with bytes 80h-FFh after it", {"9305" + high_bytes()}, true, true},
         {"the month, then bytes 80h-FFh", {"9305", high_bytes()}, true},
         {"10,000 arguments", ten_thousand, true},
         {"an empty argument", {""}, false},
@@ -103,7 +104,11 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
         child_result run;
         const auto png = page_of(c.arguments, run);
         EXPECT_EQ(run.exit_status, 0) << run.err.substr(0, 500);
-        EXPECT_EQ(run.err, "");
+        if (c.not_yymm)
+            EXPECT_TRUE(run.err.starts_with("selk: '9305\\x80") && run.err.ends_with(
+                "' was read as yymm 9305; for May 1993 use --month=1993-05\n")) << run.err.substr(0, 500);
+        else
+            EXPECT_EQ(run.err, "");
         expect_page_png(png);
         if (c.names_may_1993) {
             EXPECT_TRUE(png == may_1993) << "not the page of May 1993";
@@ -115,24 +120,21 @@ TEST_F(HostileCommandLine, StrangeArgumentsStillShowAPage) {
 // Unusable option values: a message naming the problem, status 2, nothing on standard output and
 // no file written, not even a temporary one.
 TEST_F(HostileCommandLine, UnusableOptionValuesAreErrorsThatWriteNothing) {
-    // The rows name plain files; they go into the scratch directory.
-    const std::string output = "--output=";
-    auto in_scratch = [&](const std::string& a) {
-        return a.starts_with(output) && a.size() > output.size() ? output + path(a.substr(output.size())) : a;
-    };
+    // The rows name plain files; they would land in the scratch directory.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
     for (const auto& c : test::option_error_cases()) {
-        std::vector<std::string> arguments;
-        for (const std::string& a : c.arguments) arguments.push_back(in_scratch(a));
         std::string line;
-        for (const auto& a : arguments) line += "'" + a + "' ";
+        for (const auto& a : c.arguments) line += "'" + a + "' ";
         SCOPED_TRACE(line);
-        const child_result run = run_child(program, arguments);
+        const child_result run = run_child(program, c.arguments);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.err.starts_with("selk: ")) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(files().empty());
     }
+    std::filesystem::current_path(before);
 }
 
 // A file where a directory should be: the error names the path and the file stays as it was.

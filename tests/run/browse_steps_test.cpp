@@ -145,22 +145,37 @@ TEST(PageTitles, NameTheMonthsShown) {
     };
     // clang-format off
     const std::vector<title_case> cases{
-        {{{1993,  6}, 1,  std::nullopt, ""},  "selk \u2014 June 1993", "selk 1993-06"},
-        {{{   1,  1}, 1,  std::nullopt, ""},  "selk \u2014 January 1", "selk 0001-01"},
-        {{{1993, 14}, 1,  std::nullopt, ""},  "selk \u2014 1993/14", "selk 1993-14"},
-        {{{1993, 11}, 3,  std::nullopt, ""},
+        {{{1993,  6}, 1,  std::nullopt, "", {}},  "selk \u2014 June 1993", "selk 1993-06"},
+        {{{   1,  1}, 1,  std::nullopt, "", {}},  "selk \u2014 January 1", "selk 0001-01"},
+        {{{1993, 14}, 1,  std::nullopt, "", {}},  "selk \u2014 1993/14", "selk 1993-14"},
+        {{{1993, 11}, 3,  std::nullopt, "", {}},
          "selk \u2014 November 1993 to January 1994", "selk 1993-11 to 1994-01"},
-        {{{2026,  1}, 12, std::nullopt, ""},
+        {{{2026,  1}, 12, std::nullopt, "", {}},
          "selk \u2014 January 2026 to December 2026", "selk 2026-01 to 2026-12"},
         // Named to the last page really shown: the places past December 9999 are black.
-        {{{9999,  6}, 12, std::nullopt, ""},
+        {{{9999,  6}, 12, std::nullopt, "", {}},
          "selk \u2014 June 9999 to December 9999", "selk 9999-06 to 9999-12"},
-        {{{9999, 12},  2, std::nullopt, ""},  "selk \u2014 December 9999", "selk 9999-12"},
-        {{{-18972, 47}, 12, std::nullopt, ""}, "selk \u2014 -18972/47", "selk -18972-47"},
-        {{{1993,  5}, 1,  clock_time{21, 0}, "Europe/Berlin"},
+        {{{9999, 12},  2, std::nullopt, "", {}},  "selk \u2014 December 9999", "selk 9999-12"},
+        {{{-18972, 47}, 12, std::nullopt, "", {}}, "selk \u2014 -18972/47", "selk -18972-47"},
+        {{{1993,  5}, 1,  clock_time{21, 0}, "Europe/Berlin", {}},
          "selk \u2014 May 1993, 21:00 Europe/Berlin", "selk 1993-05 21:00 Europe/Berlin"},
-        {{{1993,  5}, 1,  clock_time{6, 5}, "Bad\x1b[2J"},
+        {{{1993,  5}, 1,  clock_time{6, 5}, "Bad\x1b[2J", {}},
          "selk \u2014 May 1993, 06:05 Bad\\x1b[2J", "selk 1993-05 06:05 Bad\\x1b[2J"},
+        // Months with Julian dates say so; Gregorian ones, and a yymm page's own arithmetic, do not.
+        {{{1504,  3}, 1,  std::nullopt, "", calendar_reform::year_1582},
+         "selk \u2014 March 1504, Julian calendar", "selk 1504-03 Julian"},
+        {{{1504,  3}, 1,  std::nullopt, "", calendar_reform::gregorian}, "selk \u2014 March 1504", "selk 1504-03"},
+        {{{1582,  9}, 3,  clock_time{21, 0}, "UTC", calendar_reform::year_1582},
+         "selk \u2014 September 1582 to November 1582, Julian and Gregorian calendars, 21:00 UTC",
+         "selk 1582-09 to 1582-11 Julian-Gregorian 21:00 UTC"},
+        {{{1582, 10}, 1,  std::nullopt, "", calendar_reform::year_1582},
+         "selk \u2014 October 1582, Julian and Gregorian calendars", "selk 1582-10 Julian-Gregorian"},
+        {{{1582, 10}, 1,  std::nullopt, "", calendar_reform::year_1752},
+         "selk \u2014 October 1582, Julian calendar", "selk 1582-10 Julian"},
+        {{{1993,  5}, 1,  std::nullopt, "", calendar_reform::julian},
+         "selk \u2014 May 1993, Julian calendar", "selk 1993-05 Julian"},
+        {{{1993,  5}, 1,  std::nullopt, "", calendar_reform::year_1582}, "selk \u2014 May 1993", "selk 1993-05"},
+        {{{1993, 14}, 1,  std::nullopt, "", calendar_reform::julian}, "selk \u2014 1993/14", "selk 1993-14"},
     };
     // clang-format on
     for (const auto& c : cases) {

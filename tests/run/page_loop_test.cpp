@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace selk {
@@ -68,6 +69,54 @@ TEST(PageLoop, ARestartDrawsWhatAFreshLoopDrawsWithTheSameWorkAreas) {
         EXPECT_EQ(shared.memory.blocks.size(), blocks_after_first) << "request " << i;
         // Every other request is left at its key wait, as a front end that moves on without one.
         if (i % 2 == 0) loop.after_wait({key_wait_end::key, 'q', 0});
+    }
+}
+
+// Browsing keeps the calendar of the pages: a step lands on the month in the calendar asked for,
+// and only Home goes back to a first page in the page's own arithmetic (a yymm page).
+TEST(PageLoop, BrowseStepsDrawTheirMonthsInTheCalendarOfTheRun) {
+    const auto in_calendar = [](calendar_month_name month, calendar_reform reform, bool own) {
+        page_run_settings s = settings(month, 1, false);
+        s.reform = reform;
+        s.first_own_calendar = own;
+        s.browse = true;
+        return s;
+    };
+    struct step {
+        int key;
+        page_run_settings drawn_as;
+    };
+    const calendar_reform r1752 = calendar_reform::year_1752;
+    const calendar_reform r1582 = calendar_reform::year_1582;
+    const struct {
+        page_run_settings run;
+        std::vector<step> steps;
+    } cases[] = {
+        {in_calendar({1752, 8}, r1752, false),
+         {{'n', in_calendar({1752, 9}, r1752, false)}, {'n', in_calendar({1752, 10}, r1752, false)},
+          {'t', in_calendar({1752, 8}, r1752, false)}}},
+        {in_calendar({1504, 3}, r1582, true),
+         {{'n', in_calendar({1504, 4}, r1582, false)}, {'p', in_calendar({1504, 3}, r1582, false)},
+          {'t', in_calendar({1504, 3}, r1582, true)}}},
+    };
+    // The Julian and the proleptic Gregorian March 1504 are different pages.
+    ASSERT_NE(drawn_fresh(in_calendar({1504, 3}, r1582, true)), drawn_fresh(in_calendar({1504, 3}, r1582, false)));
+    for (const auto& c : cases) {
+        static machine m;
+        m = machine{};
+        init_machine(m);
+        page_loop loop(m, c.run);
+        const shown_picture* picture = loop.first();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(frame_bytes(picture->frame) == drawn_fresh(c.run));
+        for (const step& s : c.steps) {
+            SCOPED_TRACE(std::string("key ") + static_cast<char>(s.key) + " to " +
+                         std::to_string(s.drawn_as.first.year) + "-" + std::to_string(s.drawn_as.first.month));
+            const std::vector<uint8_t> expected = drawn_fresh(s.drawn_as);
+            picture = loop.after_wait({key_wait_end::key, s.key, 0});
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(frame_bytes(picture->frame) == expected);
+        }
     }
 }
 

@@ -39,4 +39,13 @@ captured_screen capture_page(int16_t year, int16_t month, int* status, delta_t_m
     return capture_page(page, status);
 }
 
+captured_screen capture_named_month(int16_t year, int16_t month, calendar_reform reform) {
+    vm().calendar_year = year;
+    vm().calendar_month = month;
+    page_record page{};
+    page.delta_t = delta_t_model::long_term;
+    page.calendar = reform;
+    return capture_page(page);
+}
+
 }  // namespace selk::test

@@ -26,4 +26,9 @@ captured_screen capture_page(page_record& page, int* status = nullptr);
 captured_screen capture_page(int16_t year, int16_t month, int* status = nullptr,
                              delta_t_model model = delta_t_model::own);
 
+// The page --month draws of a real month: the long-term Delta T, the days in the reform's
+// calendar.
+captured_screen capture_named_month(int16_t year, int16_t month,
+                                    calendar_reform reform = calendar_reform::year_1582);
+
 }  // namespace selk::test

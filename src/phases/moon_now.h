@@ -1,0 +1,30 @@
+// The Moon at one instant in a line of text, as pom(6) gives it: the phase's name, how much of the
+// disc is lit, the Moon's age and the next principal phase in the local time of the zone (TZ).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "phases/phase_list.h"
+
+namespace selk {
+
+struct moon_at_instant {
+    // "new Moon", "waxing crescent", "first quarter", "waxing gibbous", "full Moon",
+    // "waning gibbous", "last quarter" or "waning crescent".
+    std::string_view phase;
+    int lit_percent = 0;    // the lit part of the disc, 0-100
+    double age_days = 0.0;  // days since the last new Moon
+    local_phase next;       // the first principal phase after the instant
+};
+
+// The Moon at `unix_seconds` (UT, seconds from 1970-01-01 0h), with the phases of the phase list;
+// a principal phase is named within 12 hours of its instant, the phase between two otherwise.
+// The instant lies in the years 1-9999.
+moon_at_instant moon_at(int64_t unix_seconds);
+
+// "Waxing gibbous, 68% lit, 10.3 days old; full Moon 2027-01-03 08:15 +0900\n".
+std::string moon_line(const moon_at_instant& moon);
+
+}  // namespace selk
