@@ -4,10 +4,12 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "frame/byte_words.h"
 #include "frame/frame_pixels.h"
@@ -353,6 +355,7 @@ void write_block(encoder& e, bool final) {
     // Each kind of token as the bits it becomes, above their count (5 bits): a literal's code, or
     // a length's code, its extra bits and the distance code.
     std::array<uint32_t, token_kinds> token_code{};
+    uint32_t longest_token_bits = *std::max_element(lengths.begin(), lengths.begin() + 256);
     for (int b = 0; b < 256; ++b)
         token_code[static_cast<size_t>(b)] =
             uint32_t{codes[static_cast<size_t>(b)]} << 5 | lengths[static_cast<size_t>(b)];
@@ -362,8 +365,9 @@ void write_block(encoder& e, bool final) {
         if (code_bits == 0) continue;
         const uint32_t bits = codes[l.symbol] | static_cast<uint32_t>(length - l.base) << code_bits |
                               distance_one_code << (code_bits + l.extra_bits);
-        token_code[static_cast<size_t>(256 + length)] =
-            bits << 5 | (code_bits + l.extra_bits + distance_one_bits);
+        const uint32_t token_bits = code_bits + l.extra_bits + distance_one_bits;
+        token_code[static_cast<size_t>(256 + length)] = bits << 5 | token_bits;
+        longest_token_bits = std::max(longest_token_bits, token_bits);
     }
     static_assert(max_token_bits + 5 <= 32);
 
@@ -392,9 +396,10 @@ void write_block(encoder& e, bool final) {
         if (s >= 16) put_bits(e, items.extra[static_cast<size_t>(i)], s == 16 ? 2 : s == 17 ? 3 : 7);
     }
 
-    // Whole bytes leave the bit buffer after every second token: eight bytes are stored each
-    // time and the output moves on by the whole ones (fewer than 8 bits stay, two tokens add at
-    // most 42). No branch: when to flush would be a guess the processor often gets wrong.
+    // Whole bytes leave the bit buffer after every second token, or every third when no token
+    // of this block is longer than 19 bits (most blocks: 7 bits that stay and three tokens fit in
+    // 64): eight bytes are stored each time and the output moves on by the whole ones. No branch:
+    // when to flush would be a guess the processor often gets wrong.
     static_assert(7 + 2 * max_token_bits <= 64);
     drain_whole_bytes(e);
     uint64_t bits = e.bits;
@@ -412,15 +417,23 @@ void write_block(encoder& e, bool final) {
         bits >>= 8 * whole;
         bit_count -= 8 * whole;
     };
-    for (t = e.tokens; t + 2 <= tokens_end; t += 2) {
-        add_token_bits(t[0]);
-        add_token_bits(t[1]);
-        flush_whole_bytes();
-    }
-    if (t != tokens_end) {
-        add_token_bits(*t);
-        flush_whole_bytes();
-    }
+    auto add_all_tokens = [&](auto tokens_per_flush) {
+        constexpr std::ptrdiff_t step = decltype(tokens_per_flush)::value;
+        for (t = e.tokens; tokens_end - t >= step; t += step) {
+            add_token_bits(t[0]);
+            add_token_bits(t[1]);
+            if constexpr (step == 3) add_token_bits(t[2]);
+            flush_whole_bytes();
+        }
+        for (; t != tokens_end; ++t) {
+            add_token_bits(*t);
+            flush_whole_bytes();
+        }
+    };
+    if (7 + 3 * longest_token_bits <= 64)
+        add_all_tokens(std::integral_constant<std::ptrdiff_t, 3>{});
+    else
+        add_all_tokens(std::integral_constant<std::ptrdiff_t, 2>{});
     e.bits = bits;
     e.bit_count = bit_count;
     e.out_size = static_cast<size_t>(out - e.out);
