@@ -11,6 +11,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "frame/byte_words.h"
 #include "frame/frame_pixels.h"
 #include "output/png_checksums.h"
@@ -508,9 +512,30 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
     return size;
 }
 
+// Up to this many tokens past the block, and bytes past those given, are touched by widen_literals.
+constexpr size_t literal_overshoot = 16;
+
+// count bytes as literal tokens, sixteen at a time: reads and writes up to literal_overshoot - 1
+// past the end of both (the tokens written there are written again or never read).
+void widen_literals(const uint8_t* bytes, size_t count, token* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t k = 0; k < count; k += literal_overshoot) {
+        __m128i v;
+        std::memcpy(&v, bytes + k, sizeof v);
+        const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+        std::memcpy(out + k, &low, sizeof low);
+        std::memcpy(out + k + 8, &high, sizeof high);
+    }
+#else
+    for (size_t k = 0; k < count; ++k) out[k] = bytes[k];
+#endif
+}
+
 // Gives bytes their tokens: literals, and runs of the byte before. A run gets a token when it is
 // at least three long (four equal bytes: a literal and its run); shorter ones are literals. The
-// block must have room for one token a byte and two more (for the run waiting from before).
+// block must have room for one token a byte and two more (for the run waiting from before), and
+// literal_overshoot more tokens and bytes must be there to be touched.
 [[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     token* out = e.tokens + e.token_count;
     int previous = e.previous_byte;
@@ -532,8 +557,10 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
         run = 0;
         // Literals, up to and with the first of four equal bytes; the others will be its run.
         const auto left = static_cast<size_t>(end - p);
-        const uint8_t* const stop = p + std::min(find_four_equal(p, left) + 1, left);
-        for (; p < stop; ++p) *out++ = *p;
+        const size_t literals = std::min(find_four_equal(p, left) + 1, left);
+        widen_literals(p, literals, out);
+        p += literals;
+        out += literals;
         previous = p[-1];
     }
     e.token_count = static_cast<int>(out - e.tokens);
@@ -710,8 +737,9 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     const size_t row_room = 1 + row_bytes + row_slack;
     const size_t colour_room = scale > 1 ? width : 0;
     constexpr size_t row_alignment = 64;
-    const size_t arena_bytes =
-        output_bytes + block_tokens * sizeof(token) + row_alignment + row_room + colour_room;
+    static_assert(literal_overshoot <= row_slack);
+    constexpr size_t token_bytes = (block_tokens + literal_overshoot) * sizeof(token);
+    const size_t arena_bytes = output_bytes + token_bytes + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
         static_cast<uint8_t*>(std::malloc(arena_bytes)), &std::free);
     if (!arena) return {png_status::out_of_memory, "out of memory"};
@@ -722,7 +750,7 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     e.tokens = reinterpret_cast<token*>(e.out + output_bytes);
     // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
     // looks like (its time and instruction count stay the same from run to run).
-    uint8_t* row = e.out + output_bytes + block_tokens * sizeof(token);
+    uint8_t* row = e.out + output_bytes + token_bytes;
     row += (row_alignment - reinterpret_cast<uintptr_t>(row) % row_alignment) % row_alignment;
     uint8_t* colours = row + row_room;
 
