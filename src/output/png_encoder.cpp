@@ -178,6 +178,15 @@ void build_code_lengths(const uint32_t* frequency, int n, int max_bits, uint8_t*
             lengths[used[static_cast<size_t>(--next)].symbol] = static_cast<uint8_t>(b);
 }
 
+// Each byte with its bits in the other order.
+constexpr std::array<uint8_t, 256> reversed_bytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i) table[b] = static_cast<uint8_t>(table[b] | ((b >> i) & 1u) << (7 - i));
+    return table;
+}();
+static_assert(reversed_bytes[0x01] == 0x80 && reversed_bytes[0x35] == 0xAC);
+
 // The canonical codes for the lengths, bit-reversed for a stream filled from the low bit.
 void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
     std::array<uint16_t, max_code_bits + 2> count{}, next{};
@@ -193,9 +202,8 @@ void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
         codes[s] = 0;
         if (length == 0) continue;
         const unsigned value = next[length]++;
-        unsigned reversed = 0;
-        for (unsigned i = 0; i < length; ++i) reversed |= ((value >> i) & 1u) << (length - 1 - i);
-        codes[s] = static_cast<uint16_t>(reversed);
+        const unsigned reversed = unsigned{reversed_bytes[value & 0xFFu]} << 8 | reversed_bytes[value >> 8];
+        codes[s] = static_cast<uint16_t>(reversed >> (16 - length));
     }
 }
 
