@@ -491,15 +491,6 @@ void extend_run(encoder& e, size_t count) {
 size_t count_equal(const uint8_t* bytes, size_t size, uint8_t value) {
     const uint64_t pattern = uint64_t{value} * 0x0101010101010101u;
     size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i spread_value = _mm_set1_epi8(static_cast<char>(value));
-    for (; k + 16 <= size; k += 16) {
-        __m128i v;
-        std::memcpy(&v, bytes + k, sizeof v);
-        const auto differ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, spread_value))) ^ 0xFFFFu;
-        if (differ != 0) return k + static_cast<size_t>(std::countr_zero(differ));
-    }
-#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; k + 8 <= size; k += 8) {
             const uint64_t differ = load_word(bytes + k) ^ pattern;
@@ -513,20 +504,6 @@ size_t count_equal(const uint8_t* bytes, size_t size, uint8_t value) {
 // The offset of the first of four equal bytes in a row; size when there are none.
 size_t find_four_equal(const uint8_t* bytes, size_t size) {
     size_t k = 0;
-#if defined(__SSE2__)
-    // Sixteen places at a time: bit i of the mask is set where bytes i to i + 3 are equal.
-    for (; k + 19 <= size; k += 16) {
-        __m128i v0, v1, v2, v3;
-        std::memcpy(&v0, bytes + k, sizeof v0);
-        std::memcpy(&v1, bytes + k + 1, sizeof v1);
-        std::memcpy(&v2, bytes + k + 2, sizeof v2);
-        std::memcpy(&v3, bytes + k + 3, sizeof v3);
-        const __m128i equal =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, v1), _mm_cmpeq_epi8(v0, v2)), _mm_cmpeq_epi8(v0, v3));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(equal));
-        if (mask != 0) return k + static_cast<size_t>(std::countr_zero(mask));
-    }
-#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time (a step of five): byte i of differ is zero where bytes i to i + 3
         // are equal; the lowest zero byte among 0-4 is found with the usual borrow trick.
