@@ -11,9 +11,12 @@
 #   pcal -M 5 1993 | gs ...          a PostScript calendar with a Moon on every day, rendered to PNG
 #   /bin/true                        a dynamically linked process that does nothing
 #
-# Every command runs with the same fixed, empty environment (env -i; pcal+gs's shell gets PATH
-# alone), for the times, the instructions and the resident sizes alike: the C library's start-up reads every variable
-# (about 475 instructions each), so the caller's environment would otherwise move the figures.
+# Every command runs in the same fixed, small environment, PATH=/usr/bin:/bin LANG=C.UTF-8
+# (env -i and those two), for the times, the instructions and the resident sizes alike: the C
+# library's start-up reads every variable (about 475 instructions each), so the caller's
+# environment would otherwise move the figures; LANG is the locale a Debian session has, in which
+# cal formats its month as a user sees it (without it cal skips its locale: 334 k instructions
+# instead of 488 k).
 #
 # Wall times are interleaved: every round runs each command once, in an order that rotates from
 # round to round (no shell in between, standard output to /dev/null), so that a busy moment of
@@ -44,27 +47,35 @@ done
 
 work=$(mktemp -d)
 shm=$(mktemp -d -p /dev/shm)
-disk=$(mktemp -d -p "$(dirname "$selk")")
+disk=$(mktemp -d -p "$(dirname "$selk")")  # beside the program as built
 trap 'rm -rf "$work" "$shm" "$disk"' EXIT INT TERM
 echo "== FILE on $(stat -f -c %T "$shm") ($shm) and on $(stat -f -c %T "$disk") ($disk)"
+
+# The program measured is a copy, as an installed one is: the linker's own output file, the same
+# bytes, started about 8 % slower here (the kernel holds the pages of a file written the way the
+# linker writes it otherwise than those of one copied whole).
+cp "$selk" "$work/selk"
+selk=$work/selk
 
 echo 'int main(void) { return 0; }' >"$work/empty.c"
 cc -O2 -static -o "$work/empty" "$work/empty.c" ||
     { echo "compare_tools: cannot link a static C program (libc6-dev)" >&2; exit 1; }
 
+fixed_env="PATH=/usr/bin:/bin LANG=C.UTF-8"
 selk_run="$selk --month=1993-05 -o $shm/selk.png"
 disk_run="$selk --month=1993-05 -o $disk/selk.png"
 phases_run="$selk --phases --month=1993-05"
 usage_run="$selk /?"
-cal_run="$(command -v cal) 5 1993"
+cal_run="cal 5 1993"
 empty_run="$work/empty"
 true_run="/bin/true"
 pcal_run="sh -c 'pcal -M 5 1993 | gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sOutputFile=$work/pcal.png -'"
 
 echo "== wall time: $runs runs of $rounds interleaved rounds after $warmup warm-up rounds"
-python3 - "$work/interleaved.json" "$rounds" "$warmup" "$runs" <<PY_TIMES || exit 1
+python3 - "$work/interleaved.json" "$rounds" "$warmup" "$runs" $fixed_env <<PY_TIMES || exit 1
 import json, os, shlex, shutil, statistics, sys, time
 out, rounds, warmup, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+environment = dict(setting.split("=", 1) for setting in sys.argv[5:])
 commands = {
     "selk": shlex.split("$selk_run"),
     "selk-disk": shlex.split("$disk_run"),
@@ -87,7 +98,7 @@ for run in range(runs):
             name = names[(r + i) % len(names)]
             argv = commands[name]
             start = time.perf_counter_ns()
-            pid = os.posix_spawn(paths[name], argv, {}, file_actions=actions)
+            pid = os.posix_spawn(paths[name], argv, environment, file_actions=actions)
             _, status = os.waitpid(pid, 0)
             elapsed = time.perf_counter_ns() - start
             if os.waitstatus_to_exitcode(status) != 0:
@@ -101,11 +112,11 @@ json.dump(medians, open(out, "w"))
 PY_TIMES
 echo "== wall time of pcal+gs: 20 runs"
 hyperfine --warmup 2 --runs 20 --style basic --export-json "$work/pcal.json" \
-    --command-name pcal+gs "env -i PATH=/usr/bin:/bin $pcal_run" >"$work/hyperfine.txt" 2>&1 || { cat "$work/hyperfine.txt"; exit 1; }
+    --command-name pcal+gs "env -i $fixed_env $pcal_run" >"$work/hyperfine.txt" 2>&1 || { cat "$work/hyperfine.txt"; exit 1; }
 
-echo "== instructions: callgrind, whole process, empty environment"
+echo "== instructions: callgrind, whole process, $fixed_env"
 instructions() {
-    env -i valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" 2>&1 >/dev/null |
+    env -i $fixed_env valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" 2>&1 >/dev/null |
         sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 selk_ir=$(instructions $selk_run)
@@ -114,9 +125,9 @@ usage_ir=$(instructions $usage_run)
 cal_ir=$(instructions $cal_run)
 empty_ir=$(instructions $empty_run)
 
-echo "== peak resident size: /usr/bin/time, KiB, median of 5, empty environment"
+echo "== peak resident size: /usr/bin/time, KiB, median of 5, $fixed_env"
 peak_kib() {
-    for i in 1 2 3 4 5; do env -i /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 3p
+    for i in 1 2 3 4 5; do env -i $fixed_env /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 3p
 }
 selk_rss=$(peak_kib $selk_run)
 phases_rss=$(peak_kib $phases_run)
