@@ -178,14 +178,14 @@ void build_code_lengths(const uint32_t* frequency, int n, int max_bits, uint8_t*
             lengths[used[static_cast<size_t>(--next)].symbol] = static_cast<uint8_t>(b);
 }
 
-// Each byte with its bits in the other order.
-constexpr std::array<uint8_t, 256> reversed_bytes = [] {
-    std::array<uint8_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        for (unsigned i = 0; i < 8; ++i) table[b] = static_cast<uint8_t>(table[b] | ((b >> i) & 1u) << (7 - i));
-    return table;
-}();
-static_assert(reversed_bytes[0x01] == 0x80 && reversed_bytes[0x35] == 0xAC);
+// The 16 bits of value in the other order: neighbouring bits swapped, then pairs, nibbles, bytes.
+constexpr unsigned reversed_16(unsigned value) {
+    value = (value >> 1 & 0x5555u) | (value & 0x5555u) << 1;
+    value = (value >> 2 & 0x3333u) | (value & 0x3333u) << 2;
+    value = (value >> 4 & 0x0F0Fu) | (value & 0x0F0Fu) << 4;
+    return (value >> 8 & 0x00FFu) | (value & 0x00FFu) << 8;
+}
+static_assert(reversed_16(0x0001) == 0x8000 && reversed_16(0x35C1) == 0x83AC);
 
 // The canonical codes for the lengths, bit-reversed for a stream filled from the low bit.
 void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
@@ -202,8 +202,7 @@ void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
         codes[s] = 0;
         if (length == 0) continue;
         const unsigned value = next[length]++;
-        const unsigned reversed = unsigned{reversed_bytes[value & 0xFFu]} << 8 | reversed_bytes[value >> 8];
-        codes[s] = static_cast<uint16_t>(reversed >> (16 - length));
+        codes[s] = static_cast<uint16_t>(reversed_16(value) >> (16 - length));
     }
 }
 
