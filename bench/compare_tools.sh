@@ -51,15 +51,16 @@ disk=$(mktemp -d -p "$(dirname "$selk")")  # beside the program as built
 trap 'rm -rf "$work" "$shm" "$disk"' EXIT INT TERM
 echo "== FILE on $(stat -f -c %T "$shm") ($shm) and on $(stat -f -c %T "$disk") ($disk)"
 
-# The program measured is a copy, as an installed one is: the linker's own output file, the same
+# The programs measured are copies, as installed ones are: the linker's own output file, the same
 # bytes, started about 8 % slower here (the kernel holds the pages of a file written the way the
 # linker writes it otherwise than those of one copied whole).
 cp "$selk" "$work/selk"
 selk=$work/selk
 
 echo 'int main(void) { return 0; }' >"$work/empty.c"
-cc -O2 -static -o "$work/empty" "$work/empty.c" ||
+cc -O2 -static -o "$work/empty.linked" "$work/empty.c" ||
     { echo "compare_tools: cannot link a static C program (libc6-dev)" >&2; exit 1; }
+cp "$work/empty.linked" "$work/empty"  # a copy too
 
 fixed_env="PATH=/usr/bin:/bin LANG=C.UTF-8"
 selk_run="$selk --month=1993-05 -o $shm/selk.png"
