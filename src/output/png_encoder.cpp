@@ -519,7 +519,8 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
     return size;
 }
 
-// Up to this many tokens past the block, and bytes past those given, are touched by widen_literals.
+// widen_literals touches fewer than this many tokens and bytes past those it is given: the
+// token buffer and the row keep that much room behind them.
 constexpr size_t literal_overshoot = 16;
 
 // count bytes as literal tokens, sixteen at a time: reads and writes up to literal_overshoot - 1
