@@ -4,10 +4,16 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/byte_words.h"
 #include "frame/frame_pixels.h"
@@ -172,6 +178,15 @@ void build_code_lengths(const uint32_t* frequency, int n, int max_bits, uint8_t*
             lengths[used[static_cast<size_t>(--next)].symbol] = static_cast<uint8_t>(b);
 }
 
+// The 16 bits of value in the other order: neighbouring bits swapped, then pairs, nibbles, bytes.
+constexpr unsigned reversed_16(unsigned value) {
+    value = (value >> 1 & 0x5555u) | (value & 0x5555u) << 1;
+    value = (value >> 2 & 0x3333u) | (value & 0x3333u) << 2;
+    value = (value >> 4 & 0x0F0Fu) | (value & 0x0F0Fu) << 4;
+    return (value >> 8 & 0x00FFu) | (value & 0x00FFu) << 8;
+}
+static_assert(reversed_16(0x0001) == 0x8000 && reversed_16(0x35C1) == 0x83AC);
+
 // The canonical codes for the lengths, bit-reversed for a stream filled from the low bit.
 void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
     std::array<uint16_t, max_code_bits + 2> count{}, next{};
@@ -187,9 +202,7 @@ void build_codes(const uint8_t* lengths, int n, uint16_t* codes) {
         codes[s] = 0;
         if (length == 0) continue;
         const unsigned value = next[length]++;
-        unsigned reversed = 0;
-        for (unsigned i = 0; i < length; ++i) reversed |= ((value >> i) & 1u) << (length - 1 - i);
-        codes[s] = static_cast<uint16_t>(reversed);
+        codes[s] = static_cast<uint16_t>(reversed_16(value) >> (16 - length));
     }
 }
 
@@ -353,6 +366,7 @@ void write_block(encoder& e, bool final) {
     // Each kind of token as the bits it becomes, above their count (5 bits): a literal's code, or
     // a length's code, its extra bits and the distance code.
     std::array<uint32_t, token_kinds> token_code{};
+    uint32_t longest_token_bits = *std::max_element(lengths.begin(), lengths.begin() + 256);
     for (int b = 0; b < 256; ++b)
         token_code[static_cast<size_t>(b)] =
             uint32_t{codes[static_cast<size_t>(b)]} << 5 | lengths[static_cast<size_t>(b)];
@@ -362,8 +376,9 @@ void write_block(encoder& e, bool final) {
         if (code_bits == 0) continue;
         const uint32_t bits = codes[l.symbol] | static_cast<uint32_t>(length - l.base) << code_bits |
                               distance_one_code << (code_bits + l.extra_bits);
-        token_code[static_cast<size_t>(256 + length)] =
-            bits << 5 | (code_bits + l.extra_bits + distance_one_bits);
+        const uint32_t token_bits = code_bits + l.extra_bits + distance_one_bits;
+        token_code[static_cast<size_t>(256 + length)] = bits << 5 | token_bits;
+        longest_token_bits = std::max(longest_token_bits, token_bits);
     }
     static_assert(max_token_bits + 5 <= 32);
 
@@ -392,9 +407,10 @@ void write_block(encoder& e, bool final) {
         if (s >= 16) put_bits(e, items.extra[static_cast<size_t>(i)], s == 16 ? 2 : s == 17 ? 3 : 7);
     }
 
-    // Whole bytes leave the bit buffer after every second token: eight bytes are stored each
-    // time and the output moves on by the whole ones (fewer than 8 bits stay, two tokens add at
-    // most 42). No branch: when to flush would be a guess the processor often gets wrong.
+    // Whole bytes leave the bit buffer after every second token, or every third when no token
+    // of this block is longer than 19 bits (most blocks: 7 bits that stay and three tokens fit in
+    // 64): eight bytes are stored each time and the output moves on by the whole ones. No branch:
+    // when to flush would be a guess the processor often gets wrong.
     static_assert(7 + 2 * max_token_bits <= 64);
     drain_whole_bytes(e);
     uint64_t bits = e.bits;
@@ -412,15 +428,23 @@ void write_block(encoder& e, bool final) {
         bits >>= 8 * whole;
         bit_count -= 8 * whole;
     };
-    for (t = e.tokens; t + 2 <= tokens_end; t += 2) {
-        add_token_bits(t[0]);
-        add_token_bits(t[1]);
-        flush_whole_bytes();
-    }
-    if (t != tokens_end) {
-        add_token_bits(*t);
-        flush_whole_bytes();
-    }
+    auto add_all_tokens = [&](auto tokens_per_flush) {
+        constexpr std::ptrdiff_t step = decltype(tokens_per_flush)::value;
+        for (t = e.tokens; tokens_end - t >= step; t += step) {
+            add_token_bits(t[0]);
+            add_token_bits(t[1]);
+            if constexpr (step == 3) add_token_bits(t[2]);
+            flush_whole_bytes();
+        }
+        for (; t != tokens_end; ++t) {
+            add_token_bits(*t);
+            flush_whole_bytes();
+        }
+    };
+    if (7 + 3 * longest_token_bits <= 64)
+        add_all_tokens(std::integral_constant<std::ptrdiff_t, 3>{});
+    else
+        add_all_tokens(std::integral_constant<std::ptrdiff_t, 2>{});
     e.bits = bits;
     e.bit_count = bit_count;
     e.out_size = static_cast<size_t>(out - e.out);
@@ -495,9 +519,31 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
     return size;
 }
 
+// widen_literals touches fewer than this many tokens and bytes past those it is given: the
+// token buffer and the row keep that much room behind them.
+constexpr size_t literal_overshoot = 16;
+
+// count bytes as literal tokens, sixteen at a time: reads and writes up to literal_overshoot - 1
+// past the end of both (the tokens written there are written again or never read).
+void widen_literals(const uint8_t* bytes, size_t count, token* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t k = 0; k < count; k += literal_overshoot) {
+        __m128i v;
+        std::memcpy(&v, bytes + k, sizeof v);
+        const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+        std::memcpy(out + k, &low, sizeof low);
+        std::memcpy(out + k + 8, &high, sizeof high);
+    }
+#else
+    for (size_t k = 0; k < count; ++k) out[k] = bytes[k];
+#endif
+}
+
 // Gives bytes their tokens: literals, and runs of the byte before. A run gets a token when it is
 // at least three long (four equal bytes: a literal and its run); shorter ones are literals. The
-// block must have room for one token a byte and two more (for the run waiting from before).
+// block must have room for one token a byte and two more (for the run waiting from before), and
+// literal_overshoot more tokens and bytes must be there to be touched.
 [[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     token* out = e.tokens + e.token_count;
     int previous = e.previous_byte;
@@ -519,8 +565,10 @@ size_t find_four_equal(const uint8_t* bytes, size_t size) {
         run = 0;
         // Literals, up to and with the first of four equal bytes; the others will be its run.
         const auto left = static_cast<size_t>(end - p);
-        const uint8_t* const stop = p + std::min(find_four_equal(p, left) + 1, left);
-        for (; p < stop; ++p) *out++ = *p;
+        const size_t literals = std::min(find_four_equal(p, left) + 1, left);
+        widen_literals(p, literals, out);
+        p += literals;
+        out += literals;
         previous = p[-1];
     }
     e.token_count = static_cast<int>(out - e.tokens);
@@ -697,8 +745,9 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     const size_t row_room = 1 + row_bytes + row_slack;
     const size_t colour_room = scale > 1 ? width : 0;
     constexpr size_t row_alignment = 64;
-    const size_t arena_bytes =
-        output_bytes + block_tokens * sizeof(token) + row_alignment + row_room + colour_room;
+    static_assert(literal_overshoot <= row_slack);
+    constexpr size_t token_bytes = (block_tokens + literal_overshoot) * sizeof(token);
+    const size_t arena_bytes = output_bytes + token_bytes + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
         static_cast<uint8_t*>(std::malloc(arena_bytes)), &std::free);
     if (!arena) return {png_status::out_of_memory, "out of memory"};
@@ -709,7 +758,7 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     e.tokens = reinterpret_cast<token*>(e.out + output_bytes);
     // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
     // looks like (its time and instruction count stay the same from run to run).
-    uint8_t* row = e.out + output_bytes + block_tokens * sizeof(token);
+    uint8_t* row = e.out + output_bytes + token_bytes;
     row += (row_alignment - reinterpret_cast<uintptr_t>(row) % row_alignment) % row_alignment;
     uint8_t* colours = row + row_room;
 

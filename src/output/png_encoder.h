@@ -5,8 +5,8 @@
 // The zlib stream is a run-length deflate: every byte is a literal or part of a run of the byte
 // before it (matches at distance 1 only), coded with Huffman codes made for each block of up to
 // 8,192 symbols. Rows are unfiltered; a row that repeats the one above it (the scale's copies)
-// is stored with the Up filter, which makes it a run of zeros. Adler-32 and CRC-32 come from
-// libdeflate, or where it is missing from the same sums written out (png_checksums.h). Nothing
+// is stored with the Up filter, which makes it a run of zeros. Adler-32 and CRC-32 are the
+// program's own (png_checksums.h), with no code chosen by the processor's features. Nothing
 // depends on the processor: the same frame gives the same bytes on every machine and every run.
 //
 // Memory is a few rows and about 100 KiB of buffers whatever the size or scale; the bytes go to

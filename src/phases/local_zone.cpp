@@ -4,13 +4,14 @@
 
 #include "phases/local_zone.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -20,15 +21,35 @@ namespace {
 constexpr std::string_view zone_directory_marker = "zoneinfo/";
 constexpr std::string_view utc = "UTC";
 
+// The file's bytes, at most limit of them; nullopt when it cannot be opened or read. Plain
+// reads: a zone file is asked about once, and a stream would first build a locale.
+std::optional<std::string> read_file(const std::string& path, std::size_t limit) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    std::array<char, 4096> piece{};
+    bool failed = false;
+    while (bytes.size() < limit) {
+        const ssize_t got = read(fd, piece.data(), std::min(piece.size(), limit - bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        bytes.append(piece.data(), static_cast<std::size_t>(got));
+    }
+    close(fd);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
 // Whether the file is a compiled zone (its first bytes "TZif"); its bytes when `content` asks.
 bool is_zone_file(const std::string& path, std::string* content = nullptr) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, 4> magic{};
-    if (!file.read(magic.data(), magic.size()) || std::string_view(magic.data(), 4) != "TZif") return false;
-    if (content != nullptr) {
-        file.seekg(0);
-        content->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    constexpr std::string_view magic = "TZif";
+    std::optional<std::string> bytes =
+        read_file(path, content != nullptr ? std::string::npos : magic.size());
+    if (!bytes || !bytes->starts_with(magic)) return false;
+    if (content != nullptr) *content = std::move(*bytes);
     return true;
 }
 
@@ -76,9 +97,10 @@ local_zone zone_of_localtime(const zone_files& files) {
     if (length > 0)
         return {zone_of_path(std::string_view(target.data(), static_cast<std::size_t>(length))), false};
     // A copied file: the timezone file's name, if that zone is this one.
-    std::string name;
-    if (std::ifstream hint(files.timezone);
-        hint && std::getline(hint, name) && !name.empty() && name.find("..") == std::string::npos) {
+    constexpr std::size_t most_hint_bytes = 4096;
+    const std::optional<std::string> hint = read_file(files.timezone, most_hint_bytes);
+    const std::string name = hint ? hint->substr(0, hint->find('\n')) : std::string();
+    if (!name.empty() && name.find("..") == std::string::npos) {
         std::string named;
         if (is_zone_file(files.directory + "/" + name, &named) && named == content) return {name, false};
     }

@@ -47,13 +47,9 @@ constexpr char lines_25[] = "\033[>3l";
 constexpr uint16_t plane_segments[3] = {0xA800, 0xB000, 0xB800};
 constexpr uint16_t text_segments[3] = {0xA000, 0xA200, 0xA400};
 
-// The common part of both mode changes: a blank screen in the given palette, the viewport the
-// whole screen and the positions at their start.
-void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& palette) {
-    emulated_screen& screen = m.screen;
-    for (std::size_t k = 0; k < plane_count; ++k)
-        if (screen.plane_dirty[k]) screen.planes[k].fill(0);
-    screen.plane_dirty.fill(false);
+// What both mode changes and the start-up share: the mode's palette, the viewport the whole
+// screen and the positions at their start.
+void set_mode_state(emulated_screen& screen, int16_t mode, bool graphics, const palette_table& palette) {
     screen.palette = palette;
     screen.mode = mode;
     screen.graphics_visible = graphics;
@@ -63,6 +59,19 @@ void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& 
     screen.text_colour = 7;
     screen.graphics_x = 0;
     screen.graphics_y = 0;
+}
+
+// A mode change: a blank screen in the mode's state. The planes that may hold bits are cleared
+// when the graphics mode begins; the text mode does not show them, so leaving the graphics mode
+// (most often the last thing a run does) leaves them for the next page to clear.
+void reset_screen(machine& m, int16_t mode, bool graphics, const palette_table& palette) {
+    emulated_screen& screen = m.screen;
+    if (graphics) {
+        for (std::size_t k = 0; k < plane_count; ++k)
+            if (screen.plane_dirty[k]) screen.planes[k].fill(0);
+        screen.plane_dirty.fill(false);
+    }
+    set_mode_state(screen, mode, graphics, palette);
     screen.texts.clear();
     console_print(m, function_keys_off);
     console_print(m, lines_25);
@@ -74,6 +83,8 @@ int16_t clamp_to(int16_t value, int limit) {
 }
 
 }  // namespace
+
+void start_up_screen(emulated_screen& screen) { set_mode_state(screen, start_up_text_mode, false, text_palette); }
 
 int16_t set_display_mode(machine& m, int16_t mode) {
     if (mode == graphics_mode_640x400x16) {

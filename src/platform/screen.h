@@ -77,8 +77,8 @@ struct screen_text {
 // planes, the 8-colour palette, the text position (1, 1) in colour 7.
 struct emulated_screen {
     screen_plane_set planes{};
-    // Which planes may hold a set bit: none at start and after a mode change, which need not
-    // clear the others again. Whatever may set a bit in a plane marks it.
+    // Which planes may hold a set bit: none at start and once the graphics mode begins, which
+    // need not clear the others again. Whatever may set a bit in a plane marks it.
     std::array<bool, plane_count> plane_dirty{};
     std::array<palette_entry, colour_count> palette{};
     int16_t mode = 0;
@@ -98,6 +98,9 @@ struct emulated_screen {
 
 struct machine;
 
+// Gives a zero-filled screen the start-up text mode's state (its planes, untouched, are blank).
+void start_up_screen(emulated_screen& screen);
+
 // The display configuration record: eleven words, as the machine's service fills them. The page
 // reads only the first two (width and height); the rest are filled for the record's sake and
 // read by nothing.
@@ -115,9 +118,10 @@ struct display_config {
 
 // 101: graphics on, text layer off; planes and text cleared (the recorded words too), the mode's palette,
 // viewport the whole screen, text position (1, 1), text colour 7; writes ESC "[>1h" and ESC "[>3l" to the
-// console and returns 25 (text rows). -1: back to the start-up text mode (graphics off, both
-// layers cleared, the 8-colour palette), the same two sequences, returns 25. Any other mode
-// changes nothing and returns 0.
+// console and returns 25 (text rows). -1: back to the start-up text mode (graphics off, the text
+// cleared, the 8-colour palette), the same two sequences, returns 25; the planes are not shown
+// there and keep their bits until the graphics mode clears them. Any other mode changes nothing
+// and returns 0.
 int16_t set_display_mode(machine& m, int16_t mode);
 
 // Fills all eleven words for the current mode.

@@ -56,15 +56,17 @@ void on_crash(int number) {
 
 void set_crash_cleanup(void (*cleanup)(void)) { crash_cleanup = cleanup; }
 
-// Installs handler for number unless the program was started ignoring it.
+// Installs handler for number unless the program was started ignoring it: one call that also
+// returns the action before, which is put back when it was SIG_IGN (the caller blocks the signal
+// meanwhile, and setting SIG_IGN again discards one that came).
 void catch_signal(int number, void (*handler)(int), const sigset_t& mask, int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = mask;
     action.sa_flags = flags;
     struct sigaction previous {};
-    if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
-    sigaction(number, &action, nullptr);
+    if (sigaction(number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        sigaction(number, &previous, nullptr);
 }
 
 // The ending signals and SIGCONT.
@@ -86,22 +88,27 @@ void catch_ending_signals() {
     link = {&stop_signal, &continued, wake_pipe[0], set_crash_cleanup};
 
     // No SA_RESTART: a signal ends a blocking write to a pipe or a wait, which then looks at
-    // the flag. Every ending signal is blocked while one of them is recorded.
+    // the flag. Every ending signal is blocked while one of them is recorded, and while the
+    // handlers go in.
     const sigset_t ending = ending_set();
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
     for (const int number : ending_signals_by_name) catch_signal(number, on_ending_signal, ending, 0);
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
         catch_signal(number, on_ending_signal, ending, 0);
     catch_signal(SIGCONT, on_continue, ending, SA_RESTART);
 
-    sigset_t nothing;
-    sigemptyset(&nothing);
+    struct sigaction crash {};
+    crash.sa_handler = on_crash;
+    sigemptyset(&crash.sa_mask);
+    // SA_NODEFER | SA_RESETHAND: a fault inside the clean-up ends the program at once.
+    crash.sa_flags = static_cast<int>(SA_NODEFER | SA_RESETHAND);
     for (const int number : crash_signals) {
         struct sigaction previous {};
-        sigaction(number, nullptr, &previous);
-        // Only where nothing else (a sanitizer, a debugger's helper) watches the signal.
-        if (previous.sa_handler != SIG_DFL || (previous.sa_flags & SA_SIGINFO) != 0) continue;
-        // SA_NODEFER | SA_RESETHAND: a fault inside the clean-up ends the program at once.
-        catch_signal(number, on_crash, nothing, static_cast<int>(SA_NODEFER | SA_RESETHAND));
+        if (sigaction(number, &crash, &previous) != 0) continue;
+        // Only where nothing else (a sanitizer, a debugger's helper) watches the signal, and
+        // not where the program was started ignoring it.
+        if (previous.sa_handler != SIG_DFL || (previous.sa_flags & SA_SIGINFO) != 0)
+            sigaction(number, &previous, nullptr);
     }
     // Signals blocked by a program that handed its run over to this one arrive now.
     sigprocmask(SIG_UNBLOCK, &ending, nullptr);

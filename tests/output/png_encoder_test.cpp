@@ -175,6 +175,36 @@ TEST(PngEncoder, NoiseSpansBlocksAndChunks) {
               1);
 }
 
+// Literal counts that grow as the Fibonacci numbers from 2 (no byte equal to the one before, so
+// all literals) under the end of block and one run of 230, once each: the codes form a chain,
+// those two get 15 bits, and the run with its 5 extra bits and the distance takes 21 bits, so
+// the block's bits leave the buffer two tokens at a time instead of three.
+TEST(PngEncoder, ABlockWithLongTokensDecodes) {
+    std::vector<int> left;  // literals of each byte value v * 0x11 still to place
+    for (int a = 2, b = 3; left.size() < 14; b += a, a = b - a) left.push_back(a);
+    constexpr int run_value = 5;
+    --left[0];  // the row's filter byte, a 0
+    std::vector<uint8_t> bytes;
+    for (int previous = 0, run_placed = 0;;) {
+        int most = -1;
+        for (int v = 0; v < static_cast<int>(left.size()); ++v)
+            if (v != previous && left[static_cast<size_t>(v)] > 0 &&
+                (most < 0 || left[static_cast<size_t>(v)] > left[static_cast<size_t>(most)]))
+                most = v;
+        if (most < 0) break;
+        --left[static_cast<size_t>(most)];
+        const bool with_run = most == run_value && run_placed++ == 0;
+        bytes.insert(bytes.end(), with_run ? 231 : 1, static_cast<uint8_t>(most * 0x11));
+        previous = most;
+    }
+    const auto colour = [&](int x, int) {
+        const uint8_t byte = bytes[static_cast<size_t>(x / 2)];
+        return x % 2 == 0 ? byte >> 4u : byte & 15u;
+    };
+    const test_frame built(static_cast<int>(2 * bytes.size()), 1, colour);
+    expect_png_shows_frame(encode(built.frame, 1), built.frame, 1);
+}
+
 // ---- The chunks -----------------------------------------------------------------------------
 
 TEST(PngEncoder, ChunksInOrderWithTheirCrcsSquarePixelsAndTheTitle) {

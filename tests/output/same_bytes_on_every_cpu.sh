@@ -1,7 +1,7 @@
 #!/bin/bash
 # The PNG bytes must not depend on the processor. The program and the sample writer run under
-# qemu-user as processors without and with SSE4, AVX2 and PCLMUL (which libdeflate's checksums
-# choose between), and natively; every file must be byte for byte the same.
+# qemu-user as processors without and with SSE4, AVX2 and PCLMUL (which the checksums choose
+# between), and natively; every file must be byte for byte the same.
 #
 #   same_bytes_on_every_cpu.sh SELK SAMPLE-WRITER     (exit 77 = skipped: no qemu-x86_64)
 set -u

@@ -98,7 +98,8 @@ TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
         EXPECT_EQ(rows, 25);
         EXPECT_EQ(test::vm().screen.mode, c.mode);
         EXPECT_EQ(test::vm().screen.graphics_visible, c.graphics);
-        EXPECT_TRUE(planes_clear());
+        // The text mode does not show the planes: they are cleared once graphics come back.
+        EXPECT_EQ(planes_clear(), c.graphics);
         for (std::size_t i = 0; i < colour_count; ++i) {
             EXPECT_EQ(test::vm().screen.palette[i].red, c.levels[i][0]) << "colour " << i;
             EXPECT_EQ(test::vm().screen.palette[i].green, c.levels[i][1]) << "colour " << i;
@@ -114,8 +115,9 @@ TEST(SetDisplayMode, GraphicsAndTextModesResetTheScreenAndWriteTheirSequences) {
     }
 }
 
-// A mode change clears only the planes that may hold bits: whatever was drawn since the last
-// one, in any plane and by any route, is gone after it.
+// Entering the graphics mode clears only the planes that may hold bits: whatever was drawn since
+// the last time, in any plane and by any route and whether or not the text mode came between, is
+// gone after it.
 TEST(SetDisplayMode, ClearsWhateverWasDrawnSinceTheLastChange) {
     // A 16 x 2 block whose only set bits are in one plane.
     const auto block_in_plane = [](std::size_t plane) {
@@ -154,6 +156,7 @@ TEST(SetDisplayMode, ClearsWhateverWasDrawnSinceTheLastChange) {
             d.draw();
             EXPECT_FALSE(planes_clear()) << "nothing was drawn";
             set_display_mode(test::vm(), mode);
+            set_display_mode(test::vm(), 101);
             ::testing::internal::GetCapturedStdout();
             EXPECT_TRUE(planes_clear());
         }
