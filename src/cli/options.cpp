@@ -362,6 +362,24 @@ std::optional<named_month> parse_named_month(std::string_view text) {
 
 namespace {
 
+// The value of the digits whole.fraction, correctly rounded, read the same way in every build
+// (the web page's C++ library has no floating-point from_chars) and in no locale: leading zeros
+// of the whole part and trailing zeros of the fraction dropped, the digits as one integer below
+// 2^53 divided by a power of ten up to 10^22, both exact, so one division rounds once. Nothing
+// for more significant digits than a double holds.
+std::optional<double> decimal_value(std::string_view whole, std::string_view fraction) {
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    constexpr std::size_t most_digits = 15;  // below 2^53 = 9,007,199,254,740,992
+    if (whole.size() + fraction.size() > most_digits) return std::nullopt;
+    int64_t digits = 0;
+    for (const char c : whole) digits = digits * 10 + (c - '0');
+    for (const char c : fraction) digits = digits * 10 + (c - '0');
+    double scale = 1.0;
+    for (std::size_t i = 0; i < fraction.size(); ++i) scale *= 10.0;
+    return static_cast<double>(digits) / scale;
+}
+
 // "35.68", "-33.87", "+5", "139.69E": degrees with a sign or one of two letters (the first
 // positive), never both.
 std::optional<double> parse_degrees(std::string_view text, char positive, char negative, double limit) {
@@ -381,10 +399,9 @@ std::optional<double> parse_degrees(std::string_view text, char positive, char n
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
     if ((whole.empty() && fraction.empty()) || !all_digits(whole) || !all_digits(fraction)) return std::nullopt;
-    double value = 0.0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc{} || end != text.data() + text.size() || value > limit) return std::nullopt;
-    return sign * value;
+    const std::optional<double> value = decimal_value(whole, fraction);
+    if (!value || *value > limit) return std::nullopt;
+    return sign * *value;
 }
 
 }  // namespace
