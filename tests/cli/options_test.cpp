@@ -83,13 +83,16 @@ TEST(CommandLine, ReadsThePlaceInEveryForm) {
         {"90S,180W",         -90.0,  -180.0},
         {"0,0",                0.0,     0.0},
         {".5,5.",              0.5,     5.0},
+        {"0035.6800,139.690",  35.68,  139.69},  // zeros that add no digit
+        {"12.3456789012345,0.000000000001", 12.3456789012345, 1e-12},  // fifteen digits
     };
     // clang-format on
     for (const place_case& c : cases) {
         const auto place = parse_place(c.text);
         ASSERT_TRUE(place.has_value()) << c.text;
-        EXPECT_DOUBLE_EQ(place->latitude_degrees, c.latitude) << c.text;
-        EXPECT_DOUBLE_EQ(place->longitude_degrees, c.longitude) << c.text;
+        // Exactly the double nearest the decimal, as the compiler reads the literal.
+        EXPECT_EQ(place->latitude_degrees, c.latitude) << c.text;
+        EXPECT_EQ(place->longitude_degrees, c.longitude) << c.text;
     }
     const auto parsed = parse({"--place", "-33.87,151.21", "--rise-set", "--month=2027-01"});
     EXPECT_EQ(parsed.error, "");
