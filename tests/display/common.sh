@@ -62,7 +62,7 @@ start_xvfb() {
     Xvfb -displayfd 9 -screen 0 "${1:-1920x1080x24}" -nolisten tcp 9>"$work/xvfb.display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    wait_until 10 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    wait_until 30 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     DISPLAY=":$(head -n 1 "$work/xvfb.display")"
     export DISPLAY
     unset WAYLAND_DISPLAY

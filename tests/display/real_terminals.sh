@@ -187,7 +187,16 @@ wait_for() {
     return 1
 }
 
-# Runs one case in its own X server; its log ends in PASS or FAIL.
+# Puts the pointer in the window's bottom right corner, and the X input focus on the window.
+# Under weston the focus is never moved: weston drops its keyboard focus on an X FocusOut and
+# does not always take it back; with the focus following the pointer, its window has the keys.
+point_at_window() {
+    xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2))
+    [ "$weston" = yes ] || xdotool windowfocus "$window" 2>/dev/null
+}
+
+# Runs one case in its own X server; its log ends in PASS or FAIL, and a failed case leaves its
+# screenshots and logs in the failure folder.
 run_case() {
     local name=$1 resize=$2 check=$3 command=$4
     local d=$work/$name ok=yes xpid wpid="" tpid window
@@ -203,7 +212,7 @@ run_case() {
 
     Xvfb -displayfd 5 -screen 0 2000x1400x24 -nolisten tcp 5>"$d/display" >"$d/xvfb.log" 2>&1 &
     xpid=$!
-    wait_for "$d/display" 10 && wait_until 10 test -s "$d/display"
+    wait_for "$d/display" 10 && wait_until 30 test -s "$d/display"
     export DISPLAY=":$(head -n 1 "$d/display")"
     export XDG_RUNTIME_DIR=$d/xdg; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     if [ $weston = yes ]; then
@@ -236,7 +245,7 @@ run_case() {
         else
             local X Y WIDTH HEIGHT SCREEN
             eval "$(xdotool getwindowgeometry --shell "$window")"
-            xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
+            point_at_window
             sleep 1
             steady_shot "$window" "$d/before.png"
             touch "$d/go"
@@ -262,7 +271,7 @@ run_case() {
                 sleep 1
             fi
             eval "$(xdotool getwindowgeometry --shell "$window")"
-            xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
+            point_at_window
             # Browsing: one Right (once its page has come, the keys reach selk), then ten quick
             # ones typed while pages are drawn; none may be lost: April 1994, eleven months on.
             xdotool key Right
@@ -281,13 +290,8 @@ run_case() {
                         { echo "  after ten quick Right presses the pane does not show April 1994"; ok=no; }
                 fi
             fi
-            # weston now and then lets an X key press go by before it has the focus: press again.
-            for _ in 1 2 3; do
-                xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
-                xdotool key space
-                wait_for "$d/exited" 4 && break
-            done
-            if ! wait_for "$d/exited" 2; then
+            xdotool key space
+            if ! wait_for "$d/exited" 30; then
                 echo "  a key did not end selk"; ok=no
             else
                 local rc
@@ -312,7 +316,13 @@ run_case() {
     [[ $command == *tmux* ]] && tmux -L "$sock" kill-server 2>/dev/null
     [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; wait "$wpid" 2>/dev/null; }
     kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null
-    if [ $ok = yes ]; then echo "PASS $name"; else echo "FAIL $name"; fi
+    if [ $ok = yes ]; then
+        echo "PASS $name"
+    else
+        mkdir -p "$failure_dir/$name" && cp -r "$d"/. "$failure_dir/$name"
+        echo "  screenshots and logs: $failure_dir/$name"
+        echo "FAIL $name"
+    fi
 }
 
 running=0 names=()
@@ -334,25 +344,11 @@ done <<<"$cases"
 wait
 
 [ ${#names[@]} -gt 0 ] || skip "none of the terminals is installed"
-passed=0 failed=0 retried=0
+passed=0 failed=0
 for name in "${names[@]}"; do
     echo "== $name"; cat "$work/$name.log"
-    if tail -n 1 "$work/$name.log" | grep -q '^PASS'; then passed=$((passed + 1)); continue; fi
-    # An emulator that starts slowly on a loaded machine can miss a deadline of the script; a
-    # failed case runs once more on its own, and its first log stays above for a reader.
-    while IFS='|' read -r again resize check command; do
-        [ "$again" = "$name" ] || continue
-        echo "== $name, once more on its own"
-        run_case "$name" "$resize" "$check" "$command" >"$work/$name.again.log" 2>&1
-        cat "$work/$name.again.log"
-    done <<<"$cases"
-    if tail -n 1 "$work/$name.again.log" 2>/dev/null | grep -q '^PASS'; then
-        passed=$((passed + 1)) retried=$((retried + 1))
-    else
-        failed=$((failed + 1))
-    fi
+    if tail -n 1 "$work/$name.log" | grep -q '^PASS'; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-[ "$retried" = 0 ] || echo "$retried case(s) passed only when run again on their own"
 if [ -n "${SELK_TEST_KEEP:-}" ]; then
     keep=$(mktemp -d "${TMPDIR:-/tmp}/selk-real-terminals.XXXXXX"); cp -r "$work"/. "$keep"; echo "files in $keep"
 fi

@@ -38,7 +38,7 @@ start_pane() {
 # same stty modes, the main screen back, the cursor visible. Sets status.
 expect_terminal_restored() {
     local name=$1 expected=$2
-    wait_until 10 test -s "$work/status" || fail "$name: the program did not end"
+    wait_until 30 test -s "$work/status" || fail "$name: the program did not end"
     status=$(cat "$work/status")
     [ "$status" = "$expected" ] || fail "$name: status $status, expected $expected"
     wait_until 5 test -s "$work/after" || fail "$name: the pane did not go on"
