@@ -22,11 +22,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 
 # The stages that follow the builds: NAME | the stage it waits for, or - | command. The two ctest
 # runs and the every-month comparison need the web page's build; the rest need only the builds.
+# The mutation check and the packages take longest: they start first, the mutation check with
+# every core.
 # One more stage is one more line here.
 stages=(
   "web-page|-|scripts/web.sh"
   "packages|-|scripts/package.sh && { tests/package/chroot_install.sh || [ \$? -eq 77 ]; }"
-  "mutation-check|-|tests/golden/mutation_check.sh $half"
+  "mutation-check|-|tests/golden/mutation_check.sh $jobs"
   "fuzzers|-|tests/fuzz/run_fuzzers.sh 60"
   "ctest-normal|web-page|ctest --test-dir build --output-on-failure -j $half"
   "ctest-sanitize|web-page|ctest --test-dir build-sanitize --output-on-failure -j $half"
