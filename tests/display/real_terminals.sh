@@ -152,6 +152,22 @@ page_found() {
     echo "  $2: scale $scale at +$x+$y; $verdict"
     [ "$status" = 0 ]
 }
+# Takes steady screenshots of the window until the page is found in one or the seconds run out; a
+# slow or loaded terminal may still be drawing. Prints the last look; its status is that look's:
+# page_comes SECONDS SHOT EARLIER WHAT NAME [REFERENCE] (EARLIER: the screenshot it must differ
+# from; the rest as for page_found).
+page_comes() {
+    local deadline=$((SECONDS + $1)) shot=$2 earlier=$3 status; shift 3
+    while :; do
+        steady_shot "$window" "$shot" "$earlier"
+        page_found "$shot" "$@" >"$shot.found"
+        status=$?
+        [ "$status" = 0 ] || [ "$SECONDS" -ge "$deadline" ] && break
+        sleep 1
+    done
+    cat "$shot.found"
+    return "$status"
+}
 # The page in tmux's pane as symbols: the heading and a day number as text, colours that are
 # more than the eight basic ones.
 symbols_found() {
@@ -250,23 +266,15 @@ run_case() {
             steady_shot "$window" "$d/before.png"
             touch "$d/go"
             sleep 1
-            steady_shot "$window" "$d/page.png" "$d/before.png"
             if [ "$check" = pixels ]; then
-                # A slow build may still be making the image: look again for some seconds.
-                for _ in 1 2 3 4 5; do
-                    page_found "$d/page.png" page "$name-page" >"$d/found" && break
-                    sleep 2; steady_shot "$window" "$d/page.png" "$d/before.png"
-                done
-                cat "$d/found"
-                page_found "$d/page.png" page "$name-page" >/dev/null || ok=no
+                page_comes 30 "$d/page.png" "$d/before.png" page "$name-page" || ok=no
             else
+                steady_shot "$window" "$d/page.png" "$d/before.png"
                 symbols_found "$sock" "$d/pane.txt" || ok=no
             fi
             if [ "$resize" != - ]; then
                 xdotool windowsize "$window" "${resize%x*}" "${resize#*x}"
-                sleep 1
-                steady_shot "$window" "$d/resized.png" "$d/page.png"
-                page_found "$d/resized.png" "after a resize to $resize px" "$name-resized" || ok=no
+                page_comes 30 "$d/resized.png" "$d/page.png" "after a resize to $resize px" "$name-resized" || ok=no
                 xdotool windowsize "$window" "$WIDTH" "$HEIGHT"
                 sleep 1
             fi
@@ -281,11 +289,10 @@ run_case() {
                 xdotool key --delay 30 Right Right Right Right Right Right Right Right Right Right
                 sleep 1
                 if [ "$check" = pixels ]; then
-                    steady_shot "$window" "$d/burst.png" "$d/step.png"
-                    page_found "$d/burst.png" "after ten quick Right presses" "$name-burst" "$work/ref-9404.png" ||
-                        ok=no
+                    page_comes 30 "$d/burst.png" "$d/step.png" "after ten quick Right presses" "$name-burst" \
+                        "$work/ref-9404.png" || ok=no
                 else
-                    for _ in 1 2 3 4 5; do symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && break; sleep 1; done
+                    for _ in $(seq 30); do symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && break; sleep 1; done
                     symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && echo "  after ten quick Right presses: April 1994" ||
                         { echo "  after ten quick Right presses the pane does not show April 1994"; ok=no; }
                 fi

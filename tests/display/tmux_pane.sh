@@ -21,17 +21,15 @@ exec sleep 600
 PANE
 
 # Starts the command in a fresh pane of the given size: start_pane COLUMNS ROWS COMMAND...
+# A session that stays keeps the tmux server up between the panes' sessions, so a new session
+# never meets a server that is still going away.
 start_pane() {
-    local columns=$1 rows=$2 try; shift 2
+    local columns=$1 rows=$2; shift 2
     rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
-    # The server that the last kill-session ended may still be going away on a loaded machine:
-    # a new session is tried again a few times.
-    for try in 1 2 3 4 5; do
-        tmux_ new-session -d -s "$pane_session" -x "$columns" -y "$rows" \
-            env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@" && return 0
-        sleep 0.3
-    done
-    return 1
+    tmux_ has-session -t =keeper 2>/dev/null || tmux_ new-session -d -s keeper -x 20 -y 5 sleep 100000 ||
+        return 1
+    tmux_ new-session -d -s "$pane_session" -x "$columns" -y "$rows" \
+        env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@"
 }
 
 # Fails unless the program ends with the status expected and leaves the terminal as it was: the
