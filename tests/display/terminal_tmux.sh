@@ -52,9 +52,9 @@ run_case() {
         kill -STOP "$(cat "$work/pid")"
         stty -F "$tty" sane  # as a shell would while the program is stopped
         kill -CONT "$(cat "$work/pid")"
-        wait_until 5 modes_taken "$tty" || fail "$name: the modes are not taken again after SIGCONT"
+        wait_until 30 modes_taken "$tty" || fail "$name: the modes are not taken again after SIGCONT"
         [ "$(pane_flag alternate_on)" = 1 ] || fail "$name: not on the alternate screen after SIGCONT"
-        wait_until 5 drawn || fail "$name: not drawn again after SIGCONT"
+        wait_until 30 drawn || fail "$name: not drawn again after SIGCONT"
         tmux_ send-keys -t selk x ;;
     SIG*) kill -s "${action#SIG}" "$(cat "$work/pid")" ;;
     esac

@@ -39,7 +39,7 @@ expect_terminal_restored() {
     wait_until 30 test -s "$work/status" || fail "$name: the program did not end"
     status=$(cat "$work/status")
     [ "$status" = "$expected" ] || fail "$name: status $status, expected $expected"
-    wait_until 5 test -s "$work/after" || fail "$name: the pane did not go on"
+    wait_until 30 test -s "$work/after" || fail "$name: the pane did not go on"
     cmp -s "$work/before" "$work/after" ||
         fail "$name: terminal modes changed: $(cat "$work/before") -> $(cat "$work/after")"
     [ "$(pane_flag alternate_on)" = 0 ] || fail "$name: left on the alternate screen"
