@@ -24,12 +24,21 @@ reference() {
     local name=$1; shift
     [ -f "$work/$name.txt" ] && return
     start_pane "$columns" "$rows" "$program" --display=terminal "$@" || fail "cannot start tmux"
-    wait_until 10 drawn || fail "the page of $* was not drawn"
-    sleep 0.2
+    wait_until 30 steady || fail "the page of $* was not drawn"
     page_text >"$work/$name.txt"
     tmux_ send-keys -t selk q
     expect_terminal_restored "reference $*" 0
     tmux_ kill-session -t selk
+}
+
+# True when the pane is drawn and stays the same over half a second (a page comes in several
+# writes).
+steady() {
+    drawn || return 1
+    page_text >"$work/steady.a"
+    sleep 0.5
+    page_text >"$work/steady.b"
+    cmp -s "$work/steady.a" "$work/steady.b"
 }
 
 shows() { [ "$(page_text)" = "$(cat "$work/$1.txt")" ]; }
@@ -39,7 +48,7 @@ title() { tmux_ display-message -p -t selk '#{pane_title}'; }
 # step KEY NAME TITLE
 step() {
     tmux_ send-keys -t selk "$1"
-    wait_until 10 shows "$2" || fail "after $1 the pane does not show the page of $2"
+    wait_until 30 shows "$2" || fail "after $1 the pane does not show the page of $2"
     [ "$(title)" = "$3" ] || fail "after $1 the title is '$(title)', expected '$3'"
     pass "$1 shows $3"
 }
@@ -47,7 +56,7 @@ step() {
 for month in 9305 9306 9307 9304 9405 9705; do reference "$month" "$month"; done
 
 start_pane "$columns" "$rows" "$program" --browse --display=terminal 9305 || fail "cannot start tmux"
-wait_until 10 shows 9305 || fail "the first page is not May 1993"
+wait_until 30 shows 9305 || fail "the first page is not May 1993"
 step n     9306 "selk — June 1993"
 step j     9307 "selk — July 1993"
 step k     9306 "selk — June 1993"
@@ -86,7 +95,7 @@ for month in 1994-02 1994-03; do reference "$month" --month="$month"; done
 [ "$(cat "$work/y9314.txt")" != "$(cat "$work/1994-02.txt")" ] ||
     fail "9314 and --month=1994-02 draw the same page: the heading of month 14 is not shown"
 start_pane "$columns" "$rows" "$program" --browse --display=terminal 9314 || fail "cannot start tmux"
-wait_until 10 shows y9314 || fail "the first page is not the one 9314 names"
+wait_until 30 shows y9314 || fail "the first page is not the one 9314 names"
 step Right 1994-03 "selk — March 1994"
 step Left  1994-02 "selk — February 1994"
 step Home  y9314 "selk — 1993/14"
@@ -100,7 +109,7 @@ reference p9999-11 --months=3 --month=9999-11
 reference p9999-08 --months=3 --month=9999-08
 start_pane "$columns" "$rows" "$program" --browse --display=terminal --months=3 --month=9999-11 ||
     fail "cannot start tmux"
-wait_until 10 shows p9999-11 || fail "the first poster is not November-December 9999"
+wait_until 30 shows p9999-11 || fail "the first poster is not November-December 9999"
 [ "$(title)" = "selk — November 9999 to December 9999" ] || fail "the poster's title is '$(title)'"
 tmux_ send-keys -t selk Right
 sleep 0.5

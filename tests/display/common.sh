@@ -13,6 +13,12 @@ need() {
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/selk-display-test.XXXXXX")
+# Each test has its own runtime directory (Wayland sockets), its own tmux servers (their sockets
+# under $work) and, through start_xvfb, its own X server; it never sees the caller's desktop or
+# tmux. So tests run side by side with each other and with anything else on the machine.
+export XDG_RUNTIME_DIR=$work/xdg TMUX_TMPDIR=$work
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE
 cleanup_pids=""
 xvfb_pid=""
 cleanup() {
@@ -56,7 +62,7 @@ start_xvfb() {
     Xvfb -displayfd 9 -screen 0 "${1:-1920x1080x24}" -nolisten tcp 9>"$work/xvfb.display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    wait_until 10 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    wait_until 30 test -s "$work/xvfb.display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     DISPLAY=":$(head -n 1 "$work/xvfb.display")"
     export DISPLAY
     unset WAYLAND_DISPLAY

@@ -152,6 +152,22 @@ page_found() {
     echo "  $2: scale $scale at +$x+$y; $verdict"
     [ "$status" = 0 ]
 }
+# Takes steady screenshots of the window until the page is found in one or the seconds run out; a
+# slow or loaded terminal may still be drawing. Prints the last look; its status is that look's:
+# page_comes SECONDS SHOT EARLIER WHAT NAME [REFERENCE] (EARLIER: the screenshot it must differ
+# from; the rest as for page_found).
+page_comes() {
+    local deadline=$((SECONDS + $1)) shot=$2 earlier=$3 status; shift 3
+    while :; do
+        steady_shot "$window" "$shot" "$earlier"
+        page_found "$shot" "$@" >"$shot.found"
+        status=$?
+        [ "$status" = 0 ] || [ "$SECONDS" -ge "$deadline" ] && break
+        sleep 1
+    done
+    cat "$shot.found"
+    return "$status"
+}
 # The page in tmux's pane as symbols: the heading and a day number as text, colours that are
 # more than the eight basic ones.
 symbols_found() {
@@ -187,7 +203,16 @@ wait_for() {
     return 1
 }
 
-# Runs one case in its own X server; its log ends in PASS or FAIL.
+# Puts the pointer in the window's bottom right corner, and the X input focus on the window.
+# Under weston the focus is never moved: weston drops its keyboard focus on an X FocusOut and
+# does not always take it back; with the focus following the pointer, its window has the keys.
+point_at_window() {
+    xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2))
+    [ "$weston" = yes ] || xdotool windowfocus "$window" 2>/dev/null
+}
+
+# Runs one case in its own X server; its log ends in PASS or FAIL, and a failed case leaves its
+# screenshots and logs in the failure folder.
 run_case() {
     local name=$1 resize=$2 check=$3 command=$4
     local d=$work/$name ok=yes xpid wpid="" tpid window
@@ -203,7 +228,7 @@ run_case() {
 
     Xvfb -displayfd 5 -screen 0 2000x1400x24 -nolisten tcp 5>"$d/display" >"$d/xvfb.log" 2>&1 &
     xpid=$!
-    wait_for "$d/display" 10 && wait_until 10 test -s "$d/display"
+    wait_for "$d/display" 10 && wait_until 30 test -s "$d/display"
     export DISPLAY=":$(head -n 1 "$d/display")"
     export XDG_RUNTIME_DIR=$d/xdg; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     if [ $weston = yes ]; then
@@ -236,33 +261,25 @@ run_case() {
         else
             local X Y WIDTH HEIGHT SCREEN
             eval "$(xdotool getwindowgeometry --shell "$window")"
-            xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
+            point_at_window
             sleep 1
             steady_shot "$window" "$d/before.png"
             touch "$d/go"
             sleep 1
-            steady_shot "$window" "$d/page.png" "$d/before.png"
             if [ "$check" = pixels ]; then
-                # A slow build may still be making the image: look again for some seconds.
-                for _ in 1 2 3 4 5; do
-                    page_found "$d/page.png" page "$name-page" >"$d/found" && break
-                    sleep 2; steady_shot "$window" "$d/page.png" "$d/before.png"
-                done
-                cat "$d/found"
-                page_found "$d/page.png" page "$name-page" >/dev/null || ok=no
+                page_comes 30 "$d/page.png" "$d/before.png" page "$name-page" || ok=no
             else
+                steady_shot "$window" "$d/page.png" "$d/before.png"
                 symbols_found "$sock" "$d/pane.txt" || ok=no
             fi
             if [ "$resize" != - ]; then
                 xdotool windowsize "$window" "${resize%x*}" "${resize#*x}"
-                sleep 1
-                steady_shot "$window" "$d/resized.png" "$d/page.png"
-                page_found "$d/resized.png" "after a resize to $resize px" "$name-resized" || ok=no
+                page_comes 30 "$d/resized.png" "$d/page.png" "after a resize to $resize px" "$name-resized" || ok=no
                 xdotool windowsize "$window" "$WIDTH" "$HEIGHT"
                 sleep 1
             fi
             eval "$(xdotool getwindowgeometry --shell "$window")"
-            xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
+            point_at_window
             # Browsing: one Right (once its page has come, the keys reach selk), then ten quick
             # ones typed while pages are drawn; none may be lost: April 1994, eleven months on.
             xdotool key Right
@@ -272,22 +289,16 @@ run_case() {
                 xdotool key --delay 30 Right Right Right Right Right Right Right Right Right Right
                 sleep 1
                 if [ "$check" = pixels ]; then
-                    steady_shot "$window" "$d/burst.png" "$d/step.png"
-                    page_found "$d/burst.png" "after ten quick Right presses" "$name-burst" "$work/ref-9404.png" ||
-                        ok=no
+                    page_comes 30 "$d/burst.png" "$d/step.png" "after ten quick Right presses" "$name-burst" \
+                        "$work/ref-9404.png" || ok=no
                 else
-                    for _ in 1 2 3 4 5; do symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && break; sleep 1; done
+                    for _ in $(seq 30); do symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && break; sleep 1; done
                     symbols_found "$sock" "$d/burst.txt" 1994 4 >/dev/null && echo "  after ten quick Right presses: April 1994" ||
                         { echo "  after ten quick Right presses the pane does not show April 1994"; ok=no; }
                 fi
             fi
-            # weston now and then lets an X key press go by before it has the focus: press again.
-            for _ in 1 2 3; do
-                xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)); xdotool windowfocus "$window" 2>/dev/null
-                xdotool key space
-                wait_for "$d/exited" 4 && break
-            done
-            if ! wait_for "$d/exited" 2; then
+            xdotool key space
+            if ! wait_for "$d/exited" 30; then
                 echo "  a key did not end selk"; ok=no
             else
                 local rc
@@ -312,7 +323,13 @@ run_case() {
     [[ $command == *tmux* ]] && tmux -L "$sock" kill-server 2>/dev/null
     [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; wait "$wpid" 2>/dev/null; }
     kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null
-    if [ $ok = yes ]; then echo "PASS $name"; else echo "FAIL $name"; fi
+    if [ $ok = yes ]; then
+        echo "PASS $name"
+    else
+        mkdir -p "$failure_dir/$name" && cp -r "$d"/. "$failure_dir/$name"
+        echo "  screenshots and logs: $failure_dir/$name"
+        echo "FAIL $name"
+    fi
 }
 
 running=0 names=()
@@ -334,25 +351,11 @@ done <<<"$cases"
 wait
 
 [ ${#names[@]} -gt 0 ] || skip "none of the terminals is installed"
-passed=0 failed=0 retried=0
+passed=0 failed=0
 for name in "${names[@]}"; do
     echo "== $name"; cat "$work/$name.log"
-    if tail -n 1 "$work/$name.log" | grep -q '^PASS'; then passed=$((passed + 1)); continue; fi
-    # An emulator that starts slowly on a loaded machine can miss a deadline of the script; a
-    # failed case runs once more on its own, and its first log stays above for a reader.
-    while IFS='|' read -r again resize check command; do
-        [ "$again" = "$name" ] || continue
-        echo "== $name, once more on its own"
-        run_case "$name" "$resize" "$check" "$command" >"$work/$name.again.log" 2>&1
-        cat "$work/$name.again.log"
-    done <<<"$cases"
-    if tail -n 1 "$work/$name.again.log" 2>/dev/null | grep -q '^PASS'; then
-        passed=$((passed + 1)) retried=$((retried + 1))
-    else
-        failed=$((failed + 1))
-    fi
+    if tail -n 1 "$work/$name.log" | grep -q '^PASS'; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
-[ "$retried" = 0 ] || echo "$retried case(s) passed only when run again on their own"
 if [ -n "${SELK_TEST_KEEP:-}" ]; then
     keep=$(mktemp -d "${TMPDIR:-/tmp}/selk-real-terminals.XXXXXX"); cp -r "$work"/. "$keep"; echo "files in $keep"
 fi

@@ -20,9 +20,11 @@ drawn() { [ "$(tmux_ capture-pane -p -t selk | tr -d ' \n' | wc -m)" -gt 400 ]; 
 
 # 1. A page shown and ended with a key: everything the pane received, recorded from before the
 #    program starts, holds none of the display-mode sequences.
-start_pane 160 50 sh -c 'sleep 0.5; exec "$0" "$@"' "$program" --display=terminal 9305 || fail "cannot start tmux"
+start_pane 160 50 sh -c 'while [ ! -e "$0" ]; do sleep 0.05; done; exec "$@"' "$work/recording" \
+    "$program" --display=terminal 9305 || fail "cannot start tmux"
 tmux_ pipe-pane -o -t selk "cat >>'$work/received'"
-wait_until 10 drawn || fail "the page was not drawn"
+touch "$work/recording"  # the program starts once the recording does
+wait_until 30 drawn || fail "the page was not drawn"
 tmux_ send-keys -t selk q
 expect_terminal_restored "a page, then q" 0
 # The switch to the alternate screen is the display's first output: the recording saw it all.
@@ -44,7 +46,7 @@ pass "the shortage message appears on the main screen after the terminal is put 
 
 # 3. With standard output not the terminal, the console's bytes go there exactly as before.
 start_pane 160 50 sh -c 'exec "$0" --display=terminal 9305 >"$1"' "$program" "$work/stdout" || fail "cannot start tmux"
-wait_until 10 drawn || fail "the page was not drawn with standard output in a file"
+wait_until 30 drawn || fail "the page was not drawn with standard output in a file"
 tmux_ send-keys -t selk q
 expect_terminal_restored "standard output in a file" 0
 [ "$(od -An -c "$work/stdout" | tr -d ' \n')" = '033[>1h033[>3l033[>1h033[>3l033[>1l' ] ||

@@ -32,9 +32,9 @@ drawn() { [ "$(filled_cells)" -gt 400 ] || [ "$(colour_changes)" -gt 400 ]; }
 run_case() {
     local name=$1 action=$2 expected=$3; shift 3
     start_pane 160 50 "$@" || fail "$name: cannot start tmux"
-    wait_until 10 test -s "$work/pid" || fail "$name: the program did not start"
+    wait_until 30 test -s "$work/pid" || fail "$name: the program did not start"
     if [ "$action" != none ]; then
-        wait_until 10 drawn || fail "$name: the page was not drawn ($(filled_cells) cells, $(colour_changes) colours)"
+        wait_until 30 drawn || fail "$name: the page was not drawn ($(filled_cells) cells, $(colour_changes) colours)"
         [ "$(pane_flag alternate_on)" = 1 ] || fail "$name: not on the alternate screen"
         [ "$(pane_flag cursor_flag)" = 0 ] || fail "$name: the cursor is not hidden"
     fi
@@ -44,7 +44,7 @@ run_case() {
     resize-then-key)
         tmux_ capture-pane -p -t selk >"$work/large"
         tmux_ resize-window -t selk -x 100 -y 30
-        wait_until 10 redrawn_small || fail "$name: not redrawn for 100 x 30"
+        wait_until 30 redrawn_small || fail "$name: not redrawn for 100 x 30"
         tmux_ send-keys -t selk Escape ;;  # a key that sends several bytes
     stop-then-cont)
         local tty
@@ -52,9 +52,9 @@ run_case() {
         kill -STOP "$(cat "$work/pid")"
         stty -F "$tty" sane  # as a shell would while the program is stopped
         kill -CONT "$(cat "$work/pid")"
-        wait_until 5 modes_taken "$tty" || fail "$name: the modes are not taken again after SIGCONT"
+        wait_until 30 modes_taken "$tty" || fail "$name: the modes are not taken again after SIGCONT"
         [ "$(pane_flag alternate_on)" = 1 ] || fail "$name: not on the alternate screen after SIGCONT"
-        wait_until 5 drawn || fail "$name: not drawn again after SIGCONT"
+        wait_until 30 drawn || fail "$name: not drawn again after SIGCONT"
         tmux_ send-keys -t selk x ;;
     SIG*) kill -s "${action#SIG}" "$(cat "$work/pid")" ;;
     esac
@@ -102,16 +102,21 @@ else
         days=$(date -d "$year-$month-01 +1 month -1 day" +%d)
         { echo "$year"; echo "$month"; seq 1 "$((10#$days))"; } | sort -n
     }
+    # True when the pane is drawn and its digits are those expected; leaves them in numbers.
+    digits_shown() {
+        drawn || return 1
+        tmux_ capture-pane -p -t selk >"$work/pane"
+        grep -oE '[0-9]+' "$work/pane" | sort -n >"$work/numbers"
+        cmp -s "$work/expected" "$work/numbers"
+    }
     for month in 01 02 03 04 05 06 07 08 09 10 11 12; do
         start_pane 160 50 env LANG=C.UTF-8 "$program" "93$month" || fail "93$month: cannot start tmux"
-        wait_until 10 drawn || fail "93$month: the page was not drawn"
-        sleep 0.3
-        tmux_ capture-pane -p -t selk >"$work/pane"
+        expected_numbers "93$month" >"$work/expected"
+        # The page is drawn in several writes: its digits are waited for, never for a time.
+        wait_until 30 digits_shown || fail "93$month: the page was not drawn"
         if [ "$month" = 05 ]; then
             grep -qE '1993年 +5月' "$work/pane" || fail "93$month: the heading is not \"1993年  5月\" as text"
         fi
-        grep -oE '[0-9]+' "$work/pane" | sort -n >"$work/numbers"
-        expected_numbers "93$month" >"$work/expected"
         diff "$work/expected" "$work/numbers" >"$work/numbers.diff" ||
             fail "93$month: the digits on the screen are not the year, month and days: $(tr '\n' ' ' <"$work/numbers.diff")"
         tmux_ send-keys -t selk x
@@ -122,11 +127,14 @@ else
 
     # Without UTF-8 in the locale: ASCII symbols and the text in ASCII.
     start_pane 160 50 env LANG=C LC_ALL=C "$program" 9305 || fail "ASCII: cannot start tmux"
-    wait_until 10 drawn || fail "ASCII: the page was not drawn"
-    sleep 0.3
-    tmux_ capture-pane -p -t selk >"$work/pane"
+    # The heading and the weekdays are the last text drawn; then the pane is all ASCII.
+    ascii_text_shown() {
+        drawn || return 1
+        tmux_ capture-pane -p -t selk >"$work/pane"
+        grep -q '1993/' "$work/pane" && grep -q 'Sun' "$work/pane"
+    }
+    wait_until 30 ascii_text_shown || fail "ASCII: the heading or weekdays are not text"
     LC_ALL=C grep -q '[^ -~]' "$work/pane" && fail "ASCII: characters outside ASCII on the screen"
-    grep -q '1993/' "$work/pane" && grep -q 'Sun' "$work/pane" || fail "ASCII: the heading or weekdays are not text"
     tmux_ send-keys -t selk x
     expect_terminal_restored "ASCII" 0
     tmux_ kill-session -t selk

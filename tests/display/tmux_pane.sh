@@ -21,27 +21,25 @@ exec sleep 600
 PANE
 
 # Starts the command in a fresh pane of the given size: start_pane COLUMNS ROWS COMMAND...
+# A session that stays keeps the tmux server up between the panes' sessions, so a new session
+# never meets a server that is still going away.
 start_pane() {
-    local columns=$1 rows=$2 try; shift 2
+    local columns=$1 rows=$2; shift 2
     rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
-    # The server that the last kill-session ended may still be going away on a loaded machine:
-    # a new session is tried again a few times.
-    for try in 1 2 3 4 5; do
-        tmux_ new-session -d -s "$pane_session" -x "$columns" -y "$rows" \
-            env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@" && return 0
-        sleep 0.3
-    done
-    return 1
+    tmux_ has-session -t =keeper 2>/dev/null || tmux_ new-session -d -s keeper -x 20 -y 5 sleep 100000 ||
+        return 1
+    tmux_ new-session -d -s "$pane_session" -x "$columns" -y "$rows" \
+        env -u DISPLAY -u WAYLAND_DISPLAY sh "$work/pane.sh" "$work" "$@"
 }
 
 # Fails unless the program ends with the status expected and leaves the terminal as it was: the
 # same stty modes, the main screen back, the cursor visible. Sets status.
 expect_terminal_restored() {
     local name=$1 expected=$2
-    wait_until 10 test -s "$work/status" || fail "$name: the program did not end"
+    wait_until 30 test -s "$work/status" || fail "$name: the program did not end"
     status=$(cat "$work/status")
     [ "$status" = "$expected" ] || fail "$name: status $status, expected $expected"
-    wait_until 5 test -s "$work/after" || fail "$name: the pane did not go on"
+    wait_until 30 test -s "$work/after" || fail "$name: the pane did not go on"
     cmp -s "$work/before" "$work/after" ||
         fail "$name: terminal modes changed: $(cat "$work/before") -> $(cat "$work/after")"
     [ "$(pane_flag alternate_on)" = 0 ] || fail "$name: left on the alternate screen"

@@ -49,7 +49,7 @@ ulimit -c 0  # SIGQUIT, SIGXCPU, ... would leave core files
 for signal in QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF IO PWR RTMIN RTMIN+3 RTMAX; do
     launch "${command[@]}"
     kill -s "$signal" "$pid"
-    wait_for_exit "$pid" 10
+    wait_for_exit "$pid" 30
     number=$(kill -l "$signal")
     [ "$status" = $((128 + number)) ] || fail "after SIG$signal the status is $status, expected $((128 + number))"
     if [ "$mode" = harness ]; then
@@ -69,19 +69,27 @@ if [ "$mode" = selk ]; then
     expect_refusal "no --display, SDL_VIDEODRIVER=dummy, no terminal" "no display"
 fi
 
-# 3. A DISPLAY nobody serves: the message names it and says why.
+# 3. A DISPLAY nobody serves: the message names it and says why. The number is held by a lock
+#    file of this script's own, as an X server holds its number, so no X server started meanwhile
+#    (another test's, -displayfd) can take it.
 number=100
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+until [ ! -e "/tmp/.X11-unix/X$number" ] && (set -C; printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null; do
+    number=$((number + 1))
+done
+held_lock=/tmp/.X$number-lock
+trap 'rm -f "$held_lock"; cleanup' EXIT
 run_detached env DISPLAY=":$number" "${command[@]}"
 expect_refusal "DISPLAY=:$number with no server" "cannot open a window on DISPLAY ':$number': no X server"
 
-# A server that wants a cookie the program does not have.
+# A server that wants a cookie the program does not have (on a number of its own choosing: the
+# server takes every cookie in its file, whatever display the entry names).
 if command -v xauth >/dev/null 2>&1; then
-    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-    xauth -f "$work/cookie" add ":$number" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-    Xvfb ":$number" -auth "$work/cookie" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb-auth.log" 2>&1 &
+    xauth -f "$work/cookie" add ":0" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+    Xvfb -displayfd 9 -auth "$work/cookie" -screen 0 640x480x24 -nolisten tcp 9>"$work/xvfb-auth.display" \
+        >"$work/xvfb-auth.log" 2>&1 &
     cleanup_pids="$cleanup_pids $!"
-    wait_until 10 test -e "/tmp/.X11-unix/X$number" || fail "the Xvfb with a cookie did not start"
+    wait_until 30 test -s "$work/xvfb-auth.display" || fail "the Xvfb with a cookie did not start: $(cat "$work/xvfb-auth.log")"
+    number=$(head -n 1 "$work/xvfb-auth.display")
     run_detached env DISPLAY=":$number" XAUTHORITY="$work/no-cookie" "${command[@]}"
     expect_refusal "DISPLAY=:$number without its cookie" "cannot open a window on DISPLAY ':$number': the X server refused"
 fi
@@ -89,7 +97,7 @@ fi
 # 4. The X server goes away while the window is shown.
 launch "${command[@]}"
 kill "$xvfb_pid"
-wait_for_exit "$pid" 10
+wait_for_exit "$pid" 30
 [ "$status" = 2 ] || fail "after the X server went away the status is $status, expected 2: $(cat "$work/err")"
 grep -q "the window's display went away" "$work/err" || fail "no message for the lost display: $(cat "$work/err")"
 pass "X server gone: status 2, $(grep -m 1 'went away' "$work/err")"

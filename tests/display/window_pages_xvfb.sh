@@ -44,8 +44,8 @@ title_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
 expect_page() {
     local page=$1 picture=$2 suffix=${3:-}
     local title="selk-window-pages page $page$suffix"
-    wait_until 10 title_is "$title" || fail "the title is '$(xdotool getwindowname "$wid")', expected '$title'"
-    wait_until 10 shows "$picture" ||
+    wait_until 30 title_is "$title" || fail "the title is '$(xdotool getwindowname "$wid")', expected '$title'"
+    wait_until 30 shows "$picture" ||
         fail "page $page: the picture is not the page: $(picture_difference "page-$page$suffix" "$picture" "$work/shot.png")"
 }
 
@@ -64,7 +64,7 @@ has_keys() { [ "$(key_count)" -ge "$1" ]; }
 
 quit() {
     xdotool key q
-    wait_for_exit "$pid" 10
+    wait_for_exit "$pid" 30
     [ "$status" = 0 ] || fail "after q the status is $status, expected 0: $(cat "$work/err")"
 }
 
@@ -85,7 +85,7 @@ pass "the next page replaces the picture and the title in place"
 # Keys: the codes of display.h; a modifier pressed alone is no key.
 before=$(($(key_count) + 1))
 xdotool key shift ctrl alt super Up Down Prior Next Home End n shift+n j t Escape Return KP_Enter
-wait_until 10 has_keys $((before + 12)) || fail "not every key arrived: $(keys_from "$before")"
+wait_until 30 has_keys $((before + 12)) || fail "not every key arrived: $(keys_from "$before")"
 sleep 0.2
 expected_keys="258 259 260 261 262 263 110 110 106 116 27 13 13"
 [ "$(keys_from "$before")" = "$expected_keys" ] ||
@@ -98,7 +98,7 @@ before=$(($(key_count) + 1))
 xdotool click 5 click 4 click 7 click 6
 xdotool mousemove --window "$wid" 100 400 click 1 mousemove --window "$wid" 1200 400 click 1
 xdotool mousemove --window "$wid" 640 400 click 1 click 3 key x  # the middle and the right button: nothing
-wait_until 10 has_keys $((before + 6)) || fail "not every wheel turn or click arrived: $(keys_from "$before")"
+wait_until 30 has_keys $((before + 6)) || fail "not every wheel turn or click arrived: $(keys_from "$before")"
 sleep 0.2
 expected_keys="256 257 256 257 257 256 120"
 [ "$(keys_from "$before")" = "$expected_keys" ] ||
@@ -119,7 +119,7 @@ kill -STOP "$pid"
 "$painter" "$wid" || fail "cannot paint over the window"
 shows "$work/page51-x2.png" && fail "painting over the window changed nothing"
 kill -CONT "$pid"
-wait_until 10 shows "$work/page51-x2.png" ||
+wait_until 30 shows "$work/page51-x2.png" ||
     fail "after SIGCONT the picture is not redrawn: $(picture_difference after-sigcont "$work/page51-x2.png" "$work/shot.png")"
 pass "SIGCONT redraws the page"
 quit

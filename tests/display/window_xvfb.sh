@@ -67,11 +67,11 @@ black_at() {
 #    black. A key ends the wait with status 0.
 launch "${default_command[@]}"
 [ "$(window_size)" = 1280x800 ] || fail "default window is $(window_size), expected 1280x800"
-wait_until 10 shows "$work/screen-x2.png" 1280x800+0+0 ||
+wait_until 30 shows "$work/screen-x2.png" 1280x800+0+0 ||
     fail "the window does not show the screen at scale 2: $(picture_difference scale-2 "$work/screen-x2.png" "$work/shot.png")"
 pass "window at scale 2 equals the screen"
 xdotool windowmove "$wid" 0 0 windowsize "$wid" 1800 1000  # all of it on the 1920 x 1080 screen
-wait_until 10 shows "$work/screen-x2.png" 1280x800+260+100 ||
+wait_until 30 shows "$work/screen-x2.png" 1280x800+260+100 ||
     fail "after a resize the screen is not centred at scale 2: $(picture_difference resized "$work/screen-x2.png" "$work/shot.png")"
 black_at 10 10 && black_at 1790 990 || fail "the border around the screen is not black"
 pass "resized window keeps scale 2, centred on black"
@@ -83,17 +83,17 @@ process_ended "$pid" && fail "a click or a wheel turn ended the page: status $(w
 pass "clicks and wheel turns do not end the page"
 xdotool windowfocus --sync "$wid"
 xdotool key space  # through XTEST, like a keyboard
-wait_for_exit "$pid" 10
+wait_for_exit "$pid" 30
 [ "$status" = 0 ] || fail "after a key the status is $status, expected 0: $(cat "$work/err")"
 pass "a key ends with status 0"
 
 # 2. --scale=1, then the close button.
 launch "${scale_1_command[@]}"
 [ "$(window_size)" = 640x400 ] || fail "window at --scale=1 is $(window_size)"
-wait_until 10 shows "$work/screen-x1.png" 640x400+0+0 ||
+wait_until 30 shows "$work/screen-x1.png" 640x400+0+0 ||
     fail "the window does not show the screen at scale 1: $(picture_difference scale-1 "$work/screen-x1.png" "$work/shot.png")"
 "$closer" "$wid" || fail "cannot send WM_DELETE_WINDOW"
-wait_for_exit "$pid" 10
+wait_for_exit "$pid" 30
 [ "$status" = 0 ] || fail "after closing the window the status is $status, expected 0: $(cat "$work/err")"
 pass "scale 1 equals the screen; closing the window ends with status 0"
 
@@ -101,22 +101,22 @@ pass "scale 1 equals the screen; closing the window ends with status 0"
 for asked in 3 32; do
     launch "${scale_1_command[@]/--scale=1/--scale=$asked}"
     [ "$(window_size)" = 1280x800 ] || fail "window at --scale=$asked is $(window_size), expected 1280x800"
-    wait_until 10 shows "$work/screen-x2.png" 1280x800+0+0 ||
+    wait_until 30 shows "$work/screen-x2.png" 1280x800+0+0 ||
         fail "--scale=$asked does not show the screen at scale 2: $(picture_difference "scale-$asked" "$work/screen-x2.png" "$work/shot.png")"
     grep -q -- "--scale=$asked does not fit the desktop (1920 x 1080): scale 2" "$work/err" ||
         fail "no note for --scale=$asked: $(cat "$work/err")"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "--scale=$asked: more than the note on stderr: $(cat "$work/err")"
-    kill "$pid"; wait_for_exit "$pid" 10
+    kill "$pid"; wait_for_exit "$pid" 30
 done
 pass "--scale=3 and --scale=32 on 1920 x 1080: scale 2 and a one-line note"
 
 # 3. Signals end the program as interrupted, and the window goes away with it.
 for signal in TERM INT HUP; do
     launch "${scale_1_command[@]}"
-    wait_until 10 shows "$work/screen-x1.png" 640x400+0+0 ||
+    wait_until 30 shows "$work/screen-x1.png" 640x400+0+0 ||
         fail "no picture before SIG$signal: $(picture_difference "before-$signal" "$work/screen-x1.png" "$work/shot.png")"
     kill -s "$signal" "$pid"
-    wait_for_exit "$pid" 10
+    wait_for_exit "$pid" 30
     expected=$((128 + $(kill -l "$signal")))
     [ "$status" = "$expected" ] || fail "after SIG$signal the status is $status, expected $expected"
     pass "SIG$signal ends with status $expected"
