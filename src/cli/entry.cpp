@@ -198,7 +198,7 @@ void report_span_cuts(const phase_months& months, const std::string& what) {
 // --rise-set: moonrise and moonset at --place for every day of the named months; no page.
 int run_rise_set(machine& m, const command_line& options) {
     const calendar_month_name first = choose_first_page(m, options).month;
-    const std::optional<phase_months> months = months_for_phases(first, options.months);
+    const std::optional<phase_months> months = months_for_phases(first, options.months, options.reform);
     if (!months) {
         print_error("no rise and set times for " + month_text(real_month(first.year, first.month)) +
                     months_after(options.months) +
@@ -248,7 +248,8 @@ int run_phases(machine& m, const command_line& options) {
     return exit_shown;
 }
 
-// --now: the Moon now, or at --at's local hour today, in one line.
+// --now: the Moon now, or at --at's local hour today, in one line; with --place also how high it
+// stands there and its next rise or set.
 int run_now(machine& m, const command_line& options) {
     for (std::size_t i = 1; i < options.arguments.size(); ++i)
         if (!options.arguments[i].empty() && options.arguments[i].front() >= '0' &&
@@ -265,7 +266,9 @@ int run_now(machine& m, const command_line& options) {
         const ut_time_of_day ut = ut_of_local_time(static_cast<int32_t>(day), *options.local_evening);
         instant = (day - unix_epoch_day_number) * seconds_per_day + ut.hour * 3600 + ut.minute * 60 + ut.second;
     }
-    return print_answer("Moon's phase", moon_line(moon_at(instant)));
+    std::optional<moon_in_sky> sky;
+    if (options.place) sky = moon_in_sky_at(instant, *options.place);
+    return print_answer("Moon's phase", moon_line(moon_at(instant), sky));
 }
 
 int run(machine& m, int argc, const char* const* argv, display_module_reach reach) {

@@ -108,7 +108,7 @@ inline constexpr std::array option_table{
         "1582 1752 gregorian julian", false},
     option_row{option_id::now, "--now", '\0', "",
         "instead of the page, one line: the Moon's phase now\n(or at --at's hour today), how much of it is lit, its\n"
-        "age and the next new Moon, quarter or full Moon",
+        "age and the next new Moon, quarter or full Moon; with\n--place also its altitude there and its next rise or set",
         "print the Moon's phase now in one line", "", value_hint::none, "", false},
 };
 // clang-format on

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calendar/calendar_reform.h"
+#include "ephemeris/moon_horizon.h"
 #include "ephemeris/phase_shape.h"
 
 namespace selk {
@@ -16,6 +17,10 @@ constexpr int64_t unix_epoch_day = 2440588;  // day number of 1970-01-01
 // Nearer to its instant than this, a principal phase gives the Moon its name.
 constexpr int64_t principal_reach_seconds = 12 * 3600;
 constexpr double pi = 3.14159265358979323846;
+constexpr double unix_epoch_jd = 2440587.5;  // 1970-01-01 0h
+// The next rise or set is looked for this far ahead: near the poles the Moon stays up (or down)
+// for up to half a month, and it crosses the horizon at least twice in every month elsewhere.
+constexpr double next_crossing_reach_days = 32.0;
 
 // The names between two principal phases, after each of them in turn.
 constexpr std::string_view between_names[4] = {"waxing crescent", "waxing gibbous", "waning gibbous",
@@ -47,7 +52,21 @@ double elongation_at(int64_t unix_seconds) {
                               static_cast<int16_t>(second_of_day % 60), delta_t_model::long_term);
 }
 
+// "2027-01-03 08:15 +0900".
+std::string clock_text(const minute_time& t, int32_t offset_seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d ", t.year, t.month, t.day, t.hour, t.minute);
+    return text + offset_text(offset_seconds);
+}
+
 }  // namespace
+
+moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place) {
+    const double jd_ut = unix_epoch_jd + static_cast<double>(unix_seconds) / seconds_per_day;
+    // In the calendar of the phase the line names.
+    return {static_cast<int>(std::lround(moon_seen_from(place, jd_ut).altitude_degrees)),
+            next_crossing(place, jd_ut, next_crossing_reach_days, calendar_reform::gregorian)};
+}
 
 moon_at_instant moon_at(int64_t unix_seconds) {
     moon_at_instant moon;
@@ -81,15 +100,20 @@ moon_at_instant moon_at(int64_t unix_seconds) {
     return moon;
 }
 
-std::string moon_line(const moon_at_instant& moon) {
+std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky) {
     std::string phase(moon.phase);
     if (!phase.empty()) phase[0] = static_cast<char>(phase[0] - 'a' + 'A');
-    char text[96];
-    const minute_time& t = moon.next.shown;
-    std::snprintf(text, sizeof text, "%s, %d%% lit, %.1f days old; %s %04d-%02d-%02d %02d:%02d ", phase.c_str(),
-                  moon.lit_percent, moon.age_days, std::string(phase_name(moon.next.phase)).c_str(), t.year,
-                  t.month, t.day, t.hour, t.minute);
-    return text + offset_text(moon.next.offset_seconds) + "\n";
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %d%% lit, %.1f days old; ", phase.c_str(), moon.lit_percent, moon.age_days);
+    std::string line = text + std::string(phase_name(moon.next.phase)) + " " +
+                       clock_text(moon.next.shown, moon.next.offset_seconds);
+    if (sky) {
+        line += "; altitude " + std::to_string(sky->altitude_degrees) + "\xc2\xb0";  // the degree sign, UTF-8
+        if (sky->next)
+            line += std::string(sky->next->crossing == horizon_crossing::rise ? ", rises " : ", sets ") +
+                    clock_text(sky->next->local, sky->next->offset_seconds);
+    }
+    return line + "\n";
 }
 
 }  // namespace selk

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "ephemeris/geographic_place.h"
 #include "phases/phase_list.h"
+#include "phases/rise_set_list.h"
 
 namespace selk {
 
@@ -24,7 +27,16 @@ struct moon_at_instant {
 // The instant lies in the years 1-9999.
 moon_at_instant moon_at(int64_t unix_seconds);
 
-// "Waxing gibbous, 68% lit, 10.3 days old; full Moon 2027-01-03 08:15 +0900\n".
-std::string moon_line(const moon_at_instant& moon);
+// The Moon in the sky of a place at the instant.
+struct moon_in_sky {
+    int altitude_degrees = 0;              // of the topocentric centre, rounded to the degree
+    std::optional<clock_crossing> next;    // the next rise or set, within a month
+};
+moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place);
+
+// "Waxing gibbous, 68% lit, 10.3 days old; full Moon 2027-01-03 08:15 +0900\n"; with the sky
+// of a place "...; altitude 23°, sets 2027-01-01 05:12 +0900\n" (a signed altitude; "rises" or
+// "sets" says whether the Moon is up as the almanacs count it).
+std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky = std::nullopt);
 
 }  // namespace selk

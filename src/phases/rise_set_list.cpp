@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "calendar/day_number.h"
+#include "calendar/calendar_reform.h"
 
 namespace selk {
 namespace {
@@ -14,8 +14,18 @@ constexpr double seconds_per_day = 86400.0;
 constexpr double margin_days = 2.0;
 constexpr std::size_t rise_column_width = 12;  // "  rise HH:MM"
 
+constexpr int64_t unix_epoch_day = 2440588;  // day number of 1970-01-01
+
+int64_t floor_div(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// A minute of the zone's clock: its local day by its day number, whatever the calendar.
 struct local_minute {
-    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    int64_t day = 0;
+    int32_t hour = 0, minute = 0;
+    int32_t offset_seconds = 0;  // the zone's offset at the instant
 };
 
 // The zone's clock at UT instants, to the nearest minute. Its offset is asked of the library at
@@ -37,10 +47,12 @@ public:
                 known_offset_ = offset;
             }
         }
-        const std::time_t local = instant + offset;
-        std::tm t{};
-        if (gmtime_r(&local, &t) == nullptr) return {};
-        return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
+        // The local time rounded to the minute itself: a zone's offset may have seconds (LMT).
+        const auto local = static_cast<int64_t>(std::floor((seconds + static_cast<double>(offset)) / 60.0 + 0.5)) * 60;
+        const int64_t day = floor_div(local, 86400);
+        const int64_t second_of_day = local - day * 86400;
+        return {day + unix_epoch_day, static_cast<int32_t>(second_of_day / 3600),
+                static_cast<int32_t>(second_of_day / 60 % 60), static_cast<int32_t>(offset)};
     }
 
 private:
@@ -62,18 +74,6 @@ void append_digits(std::string& text, int32_t value, int width) {
     for (int k = width - 1; k >= 0; --k, value /= 10) digits[k] = static_cast<char>('0' + value % 10);
     text.append(digits, static_cast<std::size_t>(width));
 }
-
-bool same_day(const local_minute& a, const moon_day& d) {
-    return a.year == d.year && a.month == d.month && a.day == d.day;
-}
-
-bool before_day(const local_minute& a, const moon_day& d) {
-    if (a.year != d.year) return a.year < d.year;
-    if (a.month != d.month) return a.month < d.month;
-    return a.day < d.day;
-}
-
-double first_day_jd(calendar_month_name month) { return day_number(month.year, month.month, 1) - 0.5; }
 
 // " HH:MM", or " --:--" for no event.
 void append_clock(std::string& text, const local_crossing* c) {
@@ -97,32 +97,42 @@ const local_crossing* first_of(const std::vector<local_crossing>& crossings, hor
 
 std::vector<moon_day> moon_days(const phase_months& months, const geographic_place& place) {
     tzset();
-    const calendar_month_name after = real_month(months.last.year, months.last.month + 1);
-    const double from = first_day_jd(months.first) - margin_days;
-    const double to = first_day_jd(after) + margin_days;
-    const horizon_events found = moon_rises_and_sets(place, from, to);
+    // The months' days in their own calendar, dropped days left out: [first, end) by day number.
+    const int64_t first = first_day_of_month(months.first.year, months.first.month, months.reform);
+    const int64_t end = end_day_of_month(months.last.year, months.last.month, months.reform);
+    const horizon_events found = moon_rises_and_sets(place, static_cast<double>(first) - 0.5 - margin_days,
+                                                     static_cast<double>(end) - 0.5 + margin_days);
 
     std::vector<moon_day> days;
+    days.reserve(static_cast<std::size_t>(end - first));
     zone_clock clock;
     bool up = found.up_at_start;
     std::size_t next = 0;
-    for (calendar_month_name m = months.first;; m = real_month(m.year, m.month + 1)) {
-        const int32_t length = month_length(m.year, m.month);
-        for (int32_t d = 1; d <= length; ++d) {
-            moon_day day{m.year, m.month, d, {}, false};
-            for (; next < found.events.size(); ++next) {
-                const horizon_event& e = found.events[next];
-                const local_minute at = clock.at(e.jd_ut);
-                if (!same_day(at, day) && !before_day(at, day)) break;
-                if (same_day(at, day)) day.crossings.push_back({e.crossing, at.hour, at.minute});
-                up = e.crossing == horizon_crossing::rise;
-            }
-            day.up = day.crossings.empty() && up;
-            days.push_back(std::move(day));
+    for (int64_t d = first; d < end; ++d) {
+        const civil_date date = date_of_day(d, months.reform);
+        moon_day day{date.year, date.month, date.day, {}, false};
+        for (; next < found.events.size(); ++next) {
+            const horizon_event& e = found.events[next];
+            const local_minute at = clock.at(e.jd_ut);
+            if (at.day > d) break;
+            if (at.day == d) day.crossings.push_back({e.crossing, at.hour, at.minute});
+            up = e.crossing == horizon_crossing::rise;
         }
-        if (m.year == months.last.year && m.month == months.last.month) break;
+        day.up = day.crossings.empty() && up;
+        days.push_back(std::move(day));
     }
     return days;
+}
+
+std::optional<clock_crossing> next_crossing(const geographic_place& place, double jd_ut, double within_days,
+                                            calendar_reform reform) {
+    tzset();
+    const horizon_events found = moon_rises_and_sets(place, jd_ut, jd_ut + within_days);
+    if (found.events.empty()) return std::nullopt;
+    const horizon_event& e = found.events.front();
+    const local_minute at = zone_clock().at(e.jd_ut);
+    const civil_date date = date_of_day(at.day, reform);
+    return clock_crossing{e.crossing, {date.year, date.month, date.day, at.hour, at.minute}, at.offset_seconds};
 }
 
 std::string rise_set_lines(const std::vector<moon_day>& days) {

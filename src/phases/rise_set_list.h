@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ struct moon_day {
 
 // Every local day of the months, in order, with its rises and sets.
 std::vector<moon_day> moon_days(const phase_months& months, const geographic_place& place);
+
+// The first rise or set in the `within_days` after the UT Julian date jd_ut, on the zone's clock
+// as the list gives it, its date in the reform's calendar; nothing when the span has none.
+struct clock_crossing {
+    horizon_crossing crossing = horizon_crossing::rise;
+    minute_time local;
+    int32_t offset_seconds = 0;  // the zone's offset at the instant
+};
+std::optional<clock_crossing> next_crossing(const geographic_place& place, double jd_ut, double within_days,
+                                            calendar_reform reform);
 
 // One line a day: "1993-05-06  rise 05:12  set 18:40", "--:--" for an event the day has not;
 // a further event of the same day on a line of its own, in its column; "up all day" or "down all

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ using test::run_child;
 const std::string program = SELK_PROGRAM;
 const std::string test_driver = SELK_TEST_DRIVER;
 const std::vector<std::string> tokyo{"TZ=Asia/Tokyo", "PATH=/usr/bin:/bin"};
+
+std::vector<std::string> in_zone(const std::string& zone) { return {"TZ=" + zone, "PATH=/usr/bin:/bin"}; }
 
 constexpr int64_t hour = 3600;
 constexpr int64_t day = 24 * hour;
@@ -54,8 +57,11 @@ std::vector<listed_phase> phase_list(const std::vector<std::string>& months) {
     return phases;
 }
 
-std::string now_at(int64_t unix_seconds) {
-    const child_result run = run_child(test_driver, {"--time=" + std::to_string(unix_seconds), "--", "--now"}, tokyo);
+std::string now_at(int64_t unix_seconds, const std::vector<std::string>& more = {},
+                   const std::vector<std::string>& environment = tokyo) {
+    std::vector<std::string> arguments{"--time=" + std::to_string(unix_seconds), "--", "--now"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const child_result run = run_child(test_driver, arguments, environment);
     EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return run.out;
@@ -120,6 +126,110 @@ TEST(MoonNow, AtTheHourOfToday) {
     EXPECT_EQ(month.out, "");
     EXPECT_TRUE(month.err.starts_with("selk: --now shows the Moon of today: it takes no month ('9305')\n"))
         << month.err;
+}
+
+// A rise or a set of the --rise-set list.
+struct listed_crossing {
+    std::string local;  // "2027-01-08 05:24"
+    std::string kind;   // "rises" or "sets"
+};
+
+// The list's events in time order (the months chosen have no change of the clock).
+std::vector<listed_crossing> crossing_list(const std::vector<std::string>& arguments, const std::string& zone) {
+    std::vector<std::string> all{"--rise-set"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const child_result run = run_child(program, all, in_zone(zone));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    std::vector<listed_crossing> crossings;
+    std::size_t at = 0;
+    for (std::size_t end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = run.out.substr(at, end - at);
+        const std::string rise = line.size() >= 22 ? line.substr(17, 5) : "";
+        const std::string set = line.size() >= 33 ? line.substr(28, 5) : "";
+        if (line.substr(12, 4) == "rise" && rise != "--:--") crossings.push_back({line.substr(0, 10) + " " + rise, "rises"});
+        if (line.size() >= 33 && line.substr(24, 3) == "set" && set != "--:--")
+            crossings.push_back({line.substr(0, 10) + " " + set, "sets"});
+    }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const listed_crossing& a, const listed_crossing& b) { return a.local < b.local; });
+    return crossings;
+}
+
+// With --place the line goes on with the Moon's altitude there (degrees, signed) and its next
+// rise or set, which is the --rise-set list's. Ten minutes from a rise or a set the altitude is
+// near the horizon's -0.8 degrees (the upper limb on the horizon with 34' of refraction), by at
+// most what the turn of the sky gives in ten minutes (15 degrees an hour times cos latitude);
+// midway between a rise and a set it is the height that the length of the arc implies.
+TEST(MoonNow, WithAPlaceAddsTheAltitudeAndTheListsNextRiseOrSet) {
+    struct place_case {
+        const char* zone;
+        const char* offset;
+        std::string place;
+        double latitude;
+        std::string month;
+    };
+    const std::vector<place_case> cases{
+        {"Asia/Tokyo", "+0900", "35.68,139.69", 35.68, "--month=2027-01"},
+        {"Australia/Sydney", "+1100", "33.87S,151.21E", -33.87, "--month=2027-01"},
+        {"America/Guayaquil", "-0500", "0.18S,78.47W", -0.18, "--month=2027-05"},
+        // Up for days on end: the next set is days away.
+        {"Atlantic/Reykjavik", "+0000", "64.15N,21.94W", 64.15, "--month=2027-06"},
+    };
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double horizon = -0.83;  // the centre's altitude at a rise or a set
+    for (const place_case& c : cases) {
+        SCOPED_TRACE(c.place);
+        const std::vector<listed_crossing> list = crossing_list({"--place=" + c.place, c.month, "--months=2"}, c.zone);
+        ASSERT_GE(list.size(), 40u);
+        const std::string place = "--place=" + c.place;
+        const auto seconds = [&](const listed_crossing& e) { return seconds_of(e.local + " " + c.offset); };
+        const double turn_in_ten_minutes = 2.5 * std::cos(c.latitude * pi / 180) + 0.6;
+        for (std::size_t i = 1; i + 1 < list.size() / 2; ++i) {
+            const int64_t t = seconds(list[i]);
+            if (t - seconds(list[i - 1]) < 20 * 60 || seconds(list[i + 1]) - t < 20 * 60) continue;
+            for (const int64_t offset : {-600, 600}) {
+                SCOPED_TRACE(list[i].kind + " " + list[i].local + " + " + std::to_string(offset) + " s");
+                const std::string plain = now_at(t + offset, {}, in_zone(c.zone));
+                const std::string line = now_at(t + offset, {place}, in_zone(c.zone));
+                const listed_crossing& next = offset < 0 ? list[i] : list[i + 1];
+                const std::string tail = ", " + next.kind + " " + next.local + " " + c.offset + "\n";
+                ASSERT_TRUE(line.starts_with(plain.substr(0, plain.size() - 1) + "; altitude ")) << line << plain;
+                ASSERT_TRUE(line.ends_with(tail)) << line << "expected the end " << tail;
+                const int altitude = std::stoi(line.substr(plain.size() - 1 + std::string("; altitude ").size()));
+                EXPECT_NEAR(altitude, horizon, turn_in_ten_minutes) << line;
+                // Up (its set to come) above the horizon's altitude, down (its rise to come) below.
+                if (next.kind == "sets")
+                    EXPECT_GE(altitude, -1) << line;
+                else
+                    EXPECT_LE(altitude, -1) << line;
+            }
+        }
+        // Midway between a rise and the next set, the length of the arc above the horizon says
+        // the declination: cos H0 = (sin h0 - sin phi sin dec) / (cos phi cos dec), the
+        // Moon's hour angle turning 360 degrees in 24 h 50 min; the greatest altitude is then
+        // 90 - |phi - dec|.
+        // (Near the equator the arc is half a day whatever the declination; near the poles the
+        // Moon is up for days.)
+        if (std::abs(c.latitude) < 20 || std::abs(c.latitude) > 60) continue;
+        const double phi = c.latitude * pi / 180;
+        for (std::size_t i = 0; i + 1 < list.size() / 2; ++i) {
+            if (list[i].kind != "rises" || list[i + 1].kind != "sets") continue;
+            const int64_t rise = seconds(list[i]), set = seconds(list[i + 1]);
+            const double half_arc = static_cast<double>(set - rise) / 2 / (24 * hour + 50 * 60) * 2 * pi;
+            const double a = std::sin(phi), b = std::cos(phi) * std::cos(half_arc);
+            // a sin(dec) + b cos(dec) = sin h0 has two roots; the Moon's is the one within 30 degrees.
+            const double root = std::asin(std::sin(horizon * pi / 180) / std::hypot(a, b));
+            const double near = std::remainder(root - std::atan2(b, a), 2 * pi);
+            const double dec = std::abs(near) < pi / 6 ? near : std::remainder(pi - root - std::atan2(b, a), 2 * pi);
+            const double highest = 90 - std::abs(c.latitude - dec * 180 / pi);
+            const std::string line = now_at((rise + set) / 2, {place}, in_zone(c.zone));
+            SCOPED_TRACE(line);
+            const std::size_t altitude_at = line.find("; altitude ");
+            ASSERT_NE(altitude_at, std::string::npos);
+            EXPECT_NEAR(std::stoi(line.substr(altitude_at + 11)), highest, 2.5) << dec * 180 / pi;
+            EXPECT_NE(line.find(", sets " + list[i + 1].local + " "), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

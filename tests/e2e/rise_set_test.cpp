@@ -111,6 +111,73 @@ TEST(RiseSet, ListsEveryDayOfTheMonthsInTheLocalTime) {
     }
 }
 
+// The days listed are those of the months in the calendar of --reform, each with its own date:
+// the same events as the proleptic Gregorian list gives the same days, under other labels.
+TEST(RiseSet, ListsTheDaysOfTheReformsCalendar) {
+    struct same_days {
+        const char* what;
+        std::vector<std::string> arguments;            // the list in the reform's calendar
+        std::size_t days;                              // the days it holds
+        std::vector<std::string> gregorian_arguments;  // the same days in the Gregorian calendar
+        // Runs of days: the first date in each list and how many days follow from it.
+        struct run {
+            const char* date;
+            const char* gregorian_date;
+            std::size_t days;
+        };
+        std::vector<run> runs;
+    };
+    // clang-format off
+    const std::vector<same_days> cases{
+        {"October 1582: the 1st to the 4th Julian, then the 15th", {"--month=1582-10"}, 21,
+         {"--month=1582-10", "--reform=gregorian"}, {{"1582-10-01", "1582-10-11", 4}, {"1582-10-15", "1582-10-15", 17}}},
+        {"September 1752 with --reform=1752: the 2nd, then the 14th", {"--month=1752-09", "--reform=1752"}, 19,
+         {"--month=1752-09", "--reform=gregorian"}, {{"1752-09-01", "1752-09-12", 2}, {"1752-09-14", "1752-09-14", 17}}},
+        {"February 1504 in the Julian calendar, the full Moon's leap day included", {"--month=1504-02"}, 29,
+         {"--month=1504-02", "--months=2", "--reform=gregorian"}, {{"1504-02-01", "1504-02-11", 29}}},
+        {"the Julian calendar for every date: 1900-02-29", {"--month=1900-02", "--reform=julian"}, 29,
+         {"--month=1900-02", "--months=2", "--reform=gregorian"}, {{"1900-02-01", "1900-02-13", 29}}},
+    };
+    // clang-format on
+    const auto list = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--place=18.0,-76.8", "--rise-set"});
+        const child_result run = run_child(program, arguments, in_zone("America/Jamaica"));
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return lines_of(run.out);
+    };
+    // The lines of `days` days from the first line of `date` on, without their dates.
+    const auto run_of = [](const std::vector<std::string>& lines, const std::string& date, std::size_t days) {
+        std::vector<std::string> events;
+        std::size_t seen = 0;
+        std::string current;
+        for (const std::string& line : lines) {
+            if (events.empty() && !line.starts_with(date)) continue;
+            if (line.substr(0, 10) != current && ++seen > days) break;
+            current = line.substr(0, 10);
+            events.push_back(line.substr(10));
+        }
+        EXPECT_GE(seen, days) << "from " << date;
+        return events;
+    };
+    for (const same_days& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = list(c.arguments);
+        const std::vector<std::string> gregorian = list(c.gregorian_arguments);
+        std::vector<std::string> dates;
+        for (const std::string& line : lines)
+            if (dates.empty() || dates.back() != line.substr(0, 10)) dates.push_back(line.substr(0, 10));
+        EXPECT_EQ(dates.size(), c.days);
+        std::size_t in_runs = 0;
+        for (const same_days::run& r : c.runs) {
+            SCOPED_TRACE(r.date);
+            EXPECT_EQ(run_of(lines, r.date, r.days), run_of(gregorian, r.gregorian_date, r.days));
+            in_runs += r.days;
+        }
+        EXPECT_EQ(in_runs, c.days);
+    }
+}
+
 // A place refused is an error whatever else the command line holds, with the forms it takes.
 TEST(RiseSet, RefusesAPlaceItCannotUseWithTheFormsItTakes) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
