@@ -29,22 +29,17 @@ void measure_margins(const colour_image& image, text_run& run) {
         return true;
     };
     constexpr int most = 8;
-    while (run.margin_left_px < most && run.x_px - run.margin_left_px - 1 >= 0 &&
-           column_clear(run.x_px - run.margin_left_px - 1)) {
-        ++run.margin_left_px;
-    }
-    while (run.margin_right_px < most && run.x_px + run.width_px + run.margin_right_px < image.width_px &&
-           column_clear(run.x_px + run.width_px + run.margin_right_px)) {
-        ++run.margin_right_px;
-    }
-    while (run.margin_top_px < most && run.y_px - run.margin_top_px - 1 >= 0 &&
-           row_clear(run.y_px - run.margin_top_px - 1)) {
-        ++run.margin_top_px;
-    }
-    while (run.margin_bottom_px < most && run.y_px + run.height_px + run.margin_bottom_px < image.height_px &&
-           row_clear(run.y_px + run.height_px + run.margin_bottom_px)) {
-        ++run.margin_bottom_px;
-    }
+    // Grows a margin while the next column (or row) out from the run, at first_outside + step *
+    // margin, lies inside the image and is clear.
+    const auto grow = [&](int& margin, int first_outside, int step, int limit, const auto& clear) {
+        for (int at = first_outside + step * margin; margin < most && at >= 0 && at < limit && clear(at);
+             at += step)
+            ++margin;
+    };
+    grow(run.margin_left_px, run.x_px - 1, -1, image.width_px, column_clear);
+    grow(run.margin_right_px, run.x_px + run.width_px, 1, image.width_px, column_clear);
+    grow(run.margin_top_px, run.y_px - 1, -1, image.height_px, row_clear);
+    grow(run.margin_bottom_px, run.y_px + run.height_px, 1, image.height_px, row_clear);
 }
 
 }  // namespace
