@@ -4,7 +4,7 @@ writes the module as base64 of its bytes, which gzip can squeeze only to about 0
 themselves; the module deflated first and then written as base64 takes about a fifth less once
 the page is served gzip'd. The page's script inflates it again (DecompressionStream) and hands it
 to emscripten's loader through Module.instantiateWasm. The page's own part loses its indentation
-and its comment lines, as emscripten's script is minified.
+and its comment lines, and its script is minified (terser), as emscripten's script is.
 
     pack_page.py PAGE.html
 """
@@ -12,10 +12,21 @@ and its comment lines, as emscripten's script is minified.
 import base64
 import os
 import re
+import subprocess
 import sys
 import zlib
 
 PLACEHOLDER = "__SELK_PACKED_WASM__"
+
+
+def minified(script):
+    """The script through terser (Debian's node-terser): compressed, its local names shortened;
+    the names at its top level stay, for the tests and the page's own calls."""
+    run = ("let s = ''; process.stdin.on('data', d => s += d).on('end', () => require('terser')"
+           ".minify(s, { compress: true, mangle: true }).then(r => process.stdout.write(r.code)))")
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    return subprocess.run(["node", "-e", run], input=script, capture_output=True, text=True, check=True,
+                          env=env).stdout.strip()
 
 
 def main(path):
@@ -29,10 +40,13 @@ def main(path):
     deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 8)
     packed = base64.b64encode(deflate.compress(module) + deflate.flush()).decode("ascii")
     page = page[:found.start()] + '""' + page[found.end():]
-    # The page's own part: everything before emscripten's script.
+    # The page's own part: everything before emscripten's script, its script minified.
     glue = page.index("<script>\nvar Module=typeof Module")
     own = "\n".join(line.strip() for line in page[:glue].splitlines()
                     if not line.strip().startswith("//"))
+    start = own.rindex("<script>\n") + len("<script>\n")
+    end = own.index("</script>", start)
+    own = own[:start] + minified(own[start:end]) + "\n" + own[end:]
     page = own + "\n" + page[glue:]
     page = page.replace(PLACEHOLDER, packed)
     with open(path + ".tmp", "w", encoding="utf-8") as file:

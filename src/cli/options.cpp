@@ -174,11 +174,10 @@ private:
                 options().browse = true;
                 break;
             case option_id::months:
-                if (auto number = parse_whole_number(*value, 1, max_poster_months))
+                if (auto number = parse_poster_months(*value))
                     options().months = *number;
                 else
-                    fail("invalid number of months " + quoted(*value) + ": use a whole number from 1 to " +
-                         std::to_string(max_poster_months));
+                    fail(invalid_months_message(*value));
                 break;
             case option_id::south:
                 options().southern_sky = true;
@@ -187,7 +186,7 @@ private:
                 if (auto time = parse_clock_time(*value))
                     options().local_evening = *time;
                 else
-                    fail("invalid time " + quoted(*value) + ": use HH:MM, for example 20:00");
+                    fail(invalid_time_message(*value));
                 break;
             case option_id::phases:
                 options().phases = true;
@@ -223,7 +222,7 @@ private:
         if (auto month = parse_named_month(text))
             options().month = *month;
         else
-            fail("invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05");
+            fail(invalid_month_message(text));
     }
 
     void set_display(std::string_view display) {
@@ -273,6 +272,23 @@ std::optional<clock_time> parse_clock_time(std::string_view text) {
     const auto m = parse_whole_number(minute, 0, 59);
     if (!h || !m) return std::nullopt;
     return clock_time{static_cast<int16_t>(*h), static_cast<int16_t>(*m)};
+}
+
+std::optional<int> parse_poster_months(std::string_view text) {
+    return parse_whole_number(text, 1, max_poster_months);
+}
+
+std::string invalid_month_message(std::string_view text) {
+    return "invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05";
+}
+
+std::string invalid_months_message(std::string_view text) {
+    return "invalid number of months " + quoted(text) + ": use a whole number from 1 to " +
+           std::to_string(max_poster_months);
+}
+
+std::string invalid_time_message(std::string_view text) {
+    return "invalid time " + quoted(text) + ": use HH:MM, for example 20:00";
 }
 
 std::string nearest_option(std::string_view word) {
