@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 # node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules; node-terser
-# minifies the page's own script. The rest is for the native build of the font ROM generator.
-packages=(emscripten node-acorn node-terser build-essential cmake pkg-config libdeflate-dev libfreetype-dev
+# minifies the page's scripts and zopfli packs its module. The rest is for the native build of the
+# font ROM generator.
+packages=(emscripten node-acorn node-terser zopfli build-essential cmake pkg-config libdeflate-dev libfreetype-dev
           xfonts-shinonome)
 install_missing web "${packages[@]}"
 export NODE_PATH=/usr/share/nodejs

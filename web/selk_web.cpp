@@ -73,17 +73,6 @@ EMSCRIPTEN_KEEPALIVE const char* selk_title(int for_png) {
     return (for_png ? p.png_title : p.window_title).c_str();
 }
 
-// The picture halved (for a room too small for it): its width, height and RGBA pixels, or null
-// when memory for it could not be had.
-EMSCRIPTEN_KEEPALIVE const int32_t* selk_halve() {
-    if (!selk::halve_last_web_picture()) return nullptr;
-    const selk::web_picture& p = selk::last_web_picture();
-    numbers[0] = p.halved_width_px;
-    numbers[1] = p.halved_height_px;
-    numbers[2] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.halved_rgba.data()));
-    return numbers;
-}
-
 // The box of the day's cell on the picture (x, y, width, height in its pixels), or null.
 EMSCRIPTEN_KEEPALIVE const int32_t* selk_day_cell(int year, int month, int day) {
     const std::optional<selk::picture_box> box = selk::day_cell_on_last_picture(year, month, day);

@@ -5,7 +5,6 @@
 #include "calendar/day_number.h"
 #include "calendar/delta_t.h"
 #include "cli/options.h"
-#include "frame/frame_halving.h"
 #include "frame/frame_pixels.h"
 #include "output/icalendar.h"
 #include "output/png_encoder.h"
@@ -55,8 +54,6 @@ page_run_settings settings_of(const web_request& request) {
 void forget_picture() {
     // The pixels' room is kept (its size seldom changes); every pixel is written again.
     picture.png.clear();
-    picture.halved_rgba.clear();
-    picture.halved_width_px = picture.halved_height_px = 0;
     picture.width_px = picture.height_px = 0;
     picture.frame.reset();
 }
@@ -140,27 +137,6 @@ const std::vector<uint8_t>& last_web_png() {
         }
     }
     return picture.png;
-}
-
-bool halve_last_web_picture() {
-    if (!picture.halved_rgba.empty()) return true;
-    if (!picture.frame || picture.width_px == 0) return false;
-    try {
-        halved_frame halved;
-        if (!halve_frame(*picture.frame, halved)) return false;
-        const auto row_bytes = static_cast<std::size_t>(halved.frame.width_px) * 4;
-        picture.halved_rgba.resize(row_bytes * static_cast<std::size_t>(halved.frame.height_px));
-        if (!frame_to_pixels(halved.frame, 1, pixel_format::rgba8, row_bytes, picture.halved_rgba.data())) {
-            picture.halved_rgba.clear();
-            return false;
-        }
-        picture.halved_width_px = halved.frame.width_px;
-        picture.halved_height_px = halved.frame.height_px;
-        return true;
-    } catch (const std::bad_alloc&) {
-        picture.halved_rgba.clear();
-        return false;
-    }
 }
 
 std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day) {

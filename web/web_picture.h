@@ -45,9 +45,6 @@ struct web_picture {
     std::string window_title;          // "selk — May 1993", as the window's
     std::string png_title;             // "selk 1993-05", as selk --output's
     std::vector<uint8_t> png;          // made when asked for
-    std::vector<uint8_t> halved_rgba;  // the picture halved, made when asked for
-    int halved_width_px = 0;
-    int halved_height_px = 0;
 };
 
 // Draws the request into the last picture; a shortage of memory is web_no_memory, never an abort.
@@ -62,11 +59,6 @@ const web_picture& last_web_picture();
 // The last picture's PNG file, byte for byte the one selk --output writes for the same request;
 // empty when it could not be made.
 const std::vector<uint8_t>& last_web_png();
-
-// Makes the last picture's pixels at half its size, for a window too small for it even at scale
-// 1, halved as the program's window halves it (frame_halving.h); false when memory for it cannot
-// be had.
-bool halve_last_web_picture();
 
 // The box of a day's cell (its digits and its Moon) on the last picture, in its pixels, or
 // nothing when no page of it shows that day.

@@ -1,7 +1,6 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "cli/display_table.h"
 #include "cli/option_table.h"
@@ -13,11 +12,16 @@ namespace {
 // The name of a long option as written: "--scale=2" gives "--scale".
 std::string_view name_of(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 
+// Digits only, no sign: every range asked for here is of numbers 0 or more.
 std::optional<int> parse_whole_number(std::string_view text, int low, int high) {
+    if (text.empty()) return std::nullopt;
     int value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > high) return std::nullopt;
+    }
+    if (value < low) return std::nullopt;
     return value;
 }
 

@@ -75,18 +75,6 @@ def rgb(png):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
-def halved(png):
-    """The picture halved as the program's window halves it: each 2 x 2 block one pixel, its
-    colour number the OR of the block's."""
-    import numpy
-    image = Image.open(io.BytesIO(png))
-    colours = numpy.array(image)
-    blocks = colours[0::2, 0::2] | colours[1::2, 0::2] | colours[0::2, 1::2] | colours[1::2, 1::2]
-    out = Image.fromarray(blocks.astype(numpy.uint8), "P")
-    out.putpalette(image.getpalette())
-    return out.convert("RGB")
-
-
 def address(month=None, months=1, south=False, at=None, hash_month=False):
     query = []
     if month and not hash_month:
@@ -187,9 +175,11 @@ class Behaviours:
         b.wait_for_draw(before)
 
     def sized(self, width, height, ratio=1, mobile=False):
+        """The window at that size (a page wider than a phone's screen widens its viewport: the
+        width is waited for once the page is open)."""
         b = self.browser
         b.viewport(width, height, ratio, mobile)
-        b.wait_for(f"innerWidth === {width} && devicePixelRatio === {ratio}", what="the window's new size")
+        b.wait_for(f"devicePixelRatio === {ratio}", what="the window's new size")
 
     # The table of requests, over http and from the single file.
     cases = [
@@ -237,30 +227,30 @@ class Behaviours:
         rooms = [("a phone", 390, 844, 3, True, dict(month="1993-05"), "width"),
                  ("a small window", 780, 437, 1, False, dict(month="1993-05"), "height"),
                  ("a laptop", 1366, 768, 1, False, dict(month="1993-05"), "height"),
-                 ("a poster on a laptop", 1366, 768, 1, False, dict(month="1993-05", months=12), "centred")]
+                 ("a poster on a laptop", 1366, 768, 1, False, dict(month="1993-05", months=12), "scrolls"),
+                 ("a poster on a wide screen", 1990, 1000, 1, False, dict(month="1993-05", months=12), "centred")]
         try:
             for what, width, height, ratio, mobile, request, filled in rooms:
                 with self.subTest(what):
                     self.sized(width, height, ratio, mobile)
                     b.navigate(self.server.url + address(**request))
+                    b.wait_for(f"innerWidth === {width}", what="the window's new size")
                     b.frames()
                     left, top, shown_width, shown_height, nav_bottom, room, high, scale, title = \
                         b.evaluate(geometry)
                     # Right under the toolbar, and the canvas holds the program's picture.
                     self.assertLessEqual(top - nav_bottom, 1, what)
-                    if request.get("months", 1) > 1:
-                        # Too large to read whole: halved as the window halves it, centred, and the
-                        # rest scrolls.
-                        self.assertTrue(title.endswith(" (halved)"), title)
-                        self.assert_shows(None, what, halved(selk_png(**request)))
-                        self.assertAlmostEqual(left, room - (left + shown_width), delta=1)
-                        self.assertGreaterEqual(shown_width * ratio, 960)
-                        continue
                     self.assert_shows(selk_png(**request), what)
-                    # A single month is never halved, and fills its room.
-                    self.assertNotIn("halved", title)
-                    self.assertGreaterEqual(shown_width * ratio, 640 * scale / 2)
-                    self.assertGreaterEqual(shown_width, 640 / ratio)
+                    # Never smaller than its own pixels.
+                    self.assertGreaterEqual(shown_width * ratio, 640 * min(3, request.get("months", 1)) - 0.5)
+                    if filled == "scrolls":
+                        # Too large to read whole: the rest scrolls, from its left edge.
+                        self.assertEqual(left, 0)
+                        self.assertGreater(b.evaluate("document.documentElement.scrollWidth"), room)
+                        continue
+                    if filled == "centred":
+                        self.assertAlmostEqual(left, room - (left + shown_width), delta=1)
+                        continue
                     if filled == "width":
                         self.assertGreaterEqual(shown_width, 0.97 * room, what)
                     else:
@@ -280,6 +270,7 @@ class Behaviours:
                 with self.subTest(width=width, height=height, ratio=ratio):
                     self.sized(width, height, ratio)
                     b.navigate(self.server.url + "#1993-05")
+                    b.wait_for(f"innerWidth === {width}", what="the window's new size")
                     expected = native.resize((640 * scale, 400 * scale), Image.NEAREST).tobytes()
                     # A screenshot may come before the picture is on the screen: a few are taken.
                     matches = []
@@ -596,19 +587,23 @@ class Chromium(Behaviours, unittest.TestCase):
     def make(self, zone):
         return browser.Browser(width=1400, height=1000, zone=zone)
 
-    def test_a_picture_too_large_for_the_window_is_halved(self):
+    def test_a_poster_too_large_for_the_window_scrolls(self):
         b = self.browser
         try:
             self.sized(1000, 760)
             b.navigate(self.server.url + "?months=3#1993-05")
-            b.wait_for("document.title.endsWith(' (halved)')", what="the halved picture")
-            self.assertEqual(b.evaluate("document.title"), "selk \u2014 May 1993 to July 1993 (halved)")
-            self.assert_shows(None, "the halved poster", halved(selk_png("1993-05", months=3)))
+            b.wait_for("innerWidth === 1000", what="the window's new size")
+            self.assertEqual(b.evaluate("document.title"), "selk \u2014 May 1993 to July 1993")
+            self.assert_shows(selk_png("1993-05", months=3), "the poster at its own size")
+            self.assertEqual(b.evaluate("+document.documentElement.dataset.scale"), 1)
+            self.assertGreaterEqual(b.evaluate("document.documentElement.scrollWidth"), 1920)
         finally:
             b.clear_viewport()
-        # With room enough, the whole picture again.
-        b.wait_for("!document.title.endsWith(' (halved)')", what="the whole picture")
-        self.assert_shows(selk_png("1993-05", months=3), "the whole poster")
+        # With room enough, nothing scrolls.
+        b.wait_for("innerWidth === 2000", what="the window's own size")
+        b.frames()
+        self.assertLessEqual(b.evaluate("document.documentElement.scrollWidth"),
+                             b.evaluate("document.documentElement.clientWidth"))
 
     def test_click_swipe_and_back(self):
         b = self.browser
