@@ -27,12 +27,13 @@ RUNTIME_NAMES = ["Module", "HEAP32", "HEAPU8", "UTF8ToString", "allocateUTF8OnSt
 
 def minified(script, keep=None):
     """The script through terser (Debian's node-terser): compressed, its local names shortened.
-    Without `keep` the names at its top level stay; with it only those in `keep` do, and what
-    nothing reaches is dropped (emscripten's script, of which the page uses little)."""
+    The names at its top level stay; with `keep`, what nothing reaches but those names is dropped
+    (emscripten's script, of which the page uses little)."""
     options = {"compress": True, "mangle": True}
     if keep is not None:
-        options = {"compress": {"toplevel": True, "top_retain": keep, "passes": 2},
-                   "mangle": {"toplevel": True, "reserved": keep}}
+        # (Its top-level names stay as they are: shortened they would be globals that other
+        # scripts' names could meet.)
+        options = {"compress": {"toplevel": True, "top_retain": keep, "passes": 2}, "mangle": True}
     run = ("let s = ''; process.stdin.on('data', d => s += d).on('end', () => require('terser')"
            f".minify(s, {json.dumps(options)}).then(r => process.stdout.write(r.code)))")
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
