@@ -250,29 +250,30 @@ class Firefox(Common):
         env = dict(os.environ, MOZ_HEADLESS="1")
         if zone:
             env["TZ"] = zone
-        # A port of the system's choosing, taken again should another test take it between.
+        # A port of the system's choosing; a start that fails (the port taken by another test in
+        # between, a slow machine) is tried again, up to five in all.
         for attempt in range(5):
             port = free_port()
             self.log = open(os.path.join(self.profile, f"firefox-{attempt}.log"), "w+")
+            profile = os.path.join(self.profile, f"profile-{attempt}")
+            os.mkdir(profile)
             self.process = subprocess.Popen(
-                [FIREFOX, "--headless", "--no-remote", "--profile", self.profile,
+                [FIREFOX, "--headless", "--no-remote", "--profile", profile,
                  f"--remote-debugging-port={port}", f"--width={width}", f"--height={height}", "about:blank"],
                 stdout=self.log, stderr=self.log, env=env, preexec_fn=end_with_parent)
             try:
                 self.connect(port)
-                break
-            except BrowserError:
+                self.next_id = 0
+                self.call("session.new", capabilities={"alwaysMatch": {"acceptInsecureCerts": True}})
+                self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+                return
+            except (BrowserError, OSError, websocket.WebSocketException):
+                if self.socket is not None:
+                    self.socket.close()
+                self.socket = None
                 self.stop()
-                if attempt == 4:
-                    self.close()
-                    raise
-        try:
-            self.next_id = 0
-            self.call("session.new", capabilities={"alwaysMatch": {"acceptInsecureCerts": True}})
-            self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
-        except BaseException:
-            self.close()
-            raise
+        self.close()
+        raise BrowserError("firefox did not start")
 
     def connect(self, port):
         deadline = time.monotonic() + 60
