@@ -43,8 +43,9 @@ EMSCRIPTEN_KEEPALIVE int selk_open(const char* search, const char* hash, const c
                               address.at_minutes,
                               zone,
                               shown.home};
-    if (!request.home) request.home = selk::calendar_month_name{static_cast<int16_t>(request.year),
-                                                                 static_cast<int16_t>(request.month)};
+    if (!request.home)
+        request.home = selk::calendar_month_name{static_cast<int16_t>(request.year),
+                                                 static_cast<int16_t>(request.month)};
     const int status = selk::render_web_picture(request);
     if (status != selk::web_bad_request) shown = request;
     return status;
@@ -60,9 +61,11 @@ EMSCRIPTEN_KEEPALIVE int selk_key(const char* key) { return selk::step_web_pictu
 // minutes (-1: the page's own), and the picture's width, height and RGBA pixels (row by row).
 EMSCRIPTEN_KEEPALIVE const int32_t* selk_state() {
     const selk::web_picture& p = selk::last_web_picture();
-    const int32_t state[8]{p.first.year, p.first.month, shown.months, shown.south ? 1 : 0, shown.at_minutes,
-                           p.width_px, p.height_px,
-                           static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.rgba.data()))};
+    const int32_t state[8]{
+        p.first.year,     p.first.month,
+        shown.months,     shown.south ? 1 : 0,
+        shown.at_minutes, p.width_px,
+        p.height_px,      static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.rgba.data()))};
     std::copy(std::begin(state), std::end(state), numbers);
     return numbers;
 }

@@ -86,8 +86,8 @@ int render(const web_request& request) {
         init_machine(page_machine);
         loop.emplace(page_machine, settings);
     }
-    return take(loop->restart(
-        settings, calendar_month_name{static_cast<int16_t>(request.year), static_cast<int16_t>(request.month)}));
+    return take(loop->restart(settings, calendar_month_name{static_cast<int16_t>(request.year),
+                                                            static_cast<int16_t>(request.month)}));
 }
 
 int step(int key) {

@@ -20,7 +20,7 @@ enum web_status : int {
     web_shown = 0,
     web_no_memory = 1,  // a work area, the picture or its pixels could not be had
     web_bad_request = 2,
-    web_unchanged = 3,  // a step that cannot move (past December 9999 or before the year 1)
+    web_unchanged = 3,   // a step that cannot move (past December 9999 or before the year 1)
     web_not_a_step = 4,  // a key that does not step: the page ignores it
 };
 
@@ -42,9 +42,9 @@ struct web_picture {
     std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
     int width_px = 0;
     int height_px = 0;
-    std::string window_title;          // "selk — May 1993", as the window's
-    std::string png_title;             // "selk 1993-05", as selk --output's
-    std::vector<uint8_t> png;          // made when asked for
+    std::string window_title;  // "selk — May 1993", as the window's
+    std::string png_title;     // "selk 1993-05", as selk --output's
+    std::vector<uint8_t> png;  // made when asked for
 };
 
 // Draws the request into the last picture; a shortage of memory is web_no_memory, never an abort.

@@ -1,6 +1,5 @@
 #include "output/icalendar.h"
 
-
 #include "process/utf8.h"
 #include "version.h"
 
@@ -28,8 +27,8 @@ constexpr phase_words words_of[4] = {
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 std::string utc_stamp(const minute_time& t) {
-    return zero_padded(t.year, 4) + zero_padded(t.month, 2) + zero_padded(t.day, 2) + "T" + zero_padded(t.hour, 2) +
-           zero_padded(t.minute, 2) + "00Z";
+    return zero_padded(t.year, 4) + zero_padded(t.month, 2) + zero_padded(t.day, 2) + "T" +
+           zero_padded(t.hour, 2) + zero_padded(t.minute, 2) + "00Z";
 }
 
 std::string local_words(const local_phase& p, std::string_view zone) {

@@ -41,7 +41,9 @@ minute_time time_of_minute(int64_t minutes) {
 
 // Seconds the zone is ahead of UT at the UT instant t (seconds from 1970-01-01 0h); 0 where the
 // zone cannot be read there. The program's zone is the C library's; the web page's the browser's.
-int32_t offset_at(double t) { return static_cast<int32_t>(zone_offset_at(static_cast<int64_t>(std::floor(t)))); }
+int32_t offset_at(double t) {
+    return static_cast<int32_t>(zone_offset_at(static_cast<int64_t>(std::floor(t))));
+}
 
 int64_t nearest_minute(double seconds) { return static_cast<int64_t>(std::floor(seconds / 60.0 + 0.5)); }
 
@@ -87,7 +89,8 @@ std::string zero_padded(int32_t value, int width) {
     const int64_t magnitude = value < 0 ? -int64_t{value} : value;
     std::string digits = std::to_string(magnitude);
     const int room = width - (value < 0 ? 1 : 0);
-    if (static_cast<int>(digits.size()) < room) digits.insert(0, static_cast<std::size_t>(room) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < room)
+        digits.insert(0, static_cast<std::size_t>(room) - digits.size(), '0');
     return (value < 0 ? "-" : "") + digits;
 }
 

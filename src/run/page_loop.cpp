@@ -40,7 +40,7 @@ page_loop::page_loop(machine& m, const page_run_settings& settings) : machine_(m
 const shown_picture* page_loop::first() { return draw_picture(); }
 
 const shown_picture* page_loop::restart(const page_run_settings& settings,
-                                       std::optional<calendar_month_name> shown) {
+                                        std::optional<calendar_month_name> shown) {
     if (!finished_) {
         finish_calendar_page(machine_, page_);
         finished_ = true;

@@ -1,13 +1,14 @@
 // The web page's address and keys, read by its own code built natively: every value the command
 // line would refuse is refused with the command line's message, and the page's keys are the
 // display's codes.
+#include "web_address.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "frame/display.h"
-#include "web_address.h"
 #include "web_keys.h"
 
 namespace selk {
@@ -71,12 +72,14 @@ TEST(WebAddress, DecodesPercentAndPlus) {
 }
 
 TEST(WebKeys, AreTheDisplaysCodes) {
+    // clang-format off
     const std::vector<std::pair<std::string, int>> keys{
         {"ArrowRight", SELK_KEY_RIGHT}, {"ArrowLeft", SELK_KEY_LEFT}, {"ArrowUp", SELK_KEY_UP},
         {"ArrowDown", SELK_KEY_DOWN},   {"PageUp", SELK_KEY_PAGE_UP}, {"PageDown", SELK_KEY_PAGE_DOWN},
         {"Home", SELK_KEY_HOME},        {"n", 'n'},                  {"t", 't'},
         {"Shift", SELK_KEY_OTHER},      {" ", SELK_KEY_OTHER},       {"é", SELK_KEY_OTHER},
         {"", SELK_KEY_OTHER}};
+    // clang-format on
     for (const auto& [name, code] : keys) EXPECT_EQ(key_code_of(name), code) << name;
 }
 

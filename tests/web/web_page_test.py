@@ -151,8 +151,24 @@ def pdf_pages(pdf):
 
 
 class Behaviours:
-    """What the page does, in either browser: self.browser is open in ZONE, self.make(zone) opens
-    another of the same kind."""
+    """What the page does, in either browser (the class's driver): self.browser is open in ZONE,
+    self.make(zone) opens another of the same kind."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(os.path.join(WEB, "site"))
+        # Room for the largest poster (1920 x 1600) at scale 1.
+        cls.browser = cls.driver(width=2000, height=1760, zone=ZONE)
+        cls.browser.clear_viewport()
+        cls.single_file = "file://" + os.path.abspath(os.path.join(WEB, "selk.html"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.stop()
+
+    def make(self, zone):
+        return self.driver(width=1400, height=1000, zone=zone)
 
     def assert_shows(self, expected_png, what, expected=None):
         b = self.browser
@@ -380,6 +396,18 @@ class Behaviours:
                                                 "+document.getElementById('months').value, "
                                                 "document.getElementById('month').value]"),
                                      [request.get("south", False), request.get("months", 1), request["month"]])
+        # The hour, from its field, read as the address's is; Back takes it away again.
+        before = b.draws()
+        b.evaluate("document.getElementById('at').value = '21:00'; "
+                   "document.getElementById('at').dispatchEvent(new Event('change'))")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=3&south=1&at=21%3A00#1994-01")
+        self.assert_shows(selk_png("1994-01", months=3, south=True, at="21:00"), "at 21:00")
+        before = b.draws()
+        b.evaluate("history.back()")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("document.getElementById('at').value"), "")
+        self.assert_shows(selk_png("1994-01", months=3, south=True), "back from 21:00")
 
     def test_a_refused_value_in_the_address_says_so(self):
         b = self.browser
@@ -572,20 +600,7 @@ class Behaviours:
 
 
 class Chromium(Behaviours, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(os.path.join(WEB, "site"))
-        # Room for the largest poster (1920 x 1600) at scale 1, so that no picture is halved.
-        cls.browser = browser.Browser(width=2000, height=1760, zone=ZONE)
-        cls.single_file = "file://" + os.path.abspath(os.path.join(WEB, "selk.html"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.stop()
-
-    def make(self, zone):
-        return browser.Browser(width=1400, height=1000, zone=zone)
+    driver = browser.Browser
 
     def test_a_poster_too_large_for_the_window_scrolls(self):
         b = self.browser
@@ -710,20 +725,7 @@ class Chromium(Behaviours, unittest.TestCase):
 
 @unittest.skipUnless(browser.firefox_available(), "Firefox ESR is not installed")
 class Firefox(Behaviours, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(os.path.join(WEB, "site"))
-        cls.browser = browser.Firefox(width=2000, height=1760, zone=ZONE)
-        cls.browser.viewport(2000, 1760)
-        cls.single_file = "file://" + os.path.abspath(os.path.join(WEB, "selk.html"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.stop()
-
-    def make(self, zone):
-        return browser.Firefox(width=1400, height=1000, zone=zone)
+    driver = browser.Firefox
 
 
 if __name__ == "__main__":
