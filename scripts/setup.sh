@@ -18,10 +18,10 @@ if [[ $profile == test || $profile == bench ]]; then
              mandoc desktop-file-utils
              kitty konsole mlterm xterm foot weston libgl1-mesa-dri python3-pil python3-numpy
              debhelper lintian debootstrap zsh fish appstream
-             chromium python3-websocket python3-icalendar)
+             chromium firefox-esr python3-websocket python3-icalendar poppler-utils)
 fi
 if [[ $profile == bench ]]; then
-  packages+=(hyperfine ncal pcal ghostscript valgrind time python3 firefox-esr)
+  packages+=(hyperfine ncal pcal ghostscript valgrind time python3)
 fi
 
 install_missing setup "${packages[@]}"

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the page in a web browser: the page code compiled to WebAssembly with Debian's
 # emscripten, written as one self-contained file, build-web/selk.html (it works from file://),
-# and the site for a web server, build-web/site/ (the page as index.html and its service worker).
-# The font ROM generator is a host tool: the native build in build/ makes it first.
+# and the site for a web server, build-web/site/ (the page as index.html, its manifest, icons and
+# service worker). The font ROM generator and the Moon icon come from the native build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-# node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules. The rest is
-# for the native build of the font ROM generator.
-packages=(emscripten node-acorn build-essential cmake pkg-config libdeflate-dev libfreetype-dev
+# node-acorn: emscripten's JavaScript optimizer reads it from Debian's node modules; node-terser
+# minifies the page's scripts and zopfli packs its module. The rest is for the native build of the
+# font ROM generator.
+packages=(emscripten node-acorn node-terser zopfli build-essential cmake pkg-config libdeflate-dev libfreetype-dev
           xfonts-shinonome)
 install_missing web "${packages[@]}"
 export NODE_PATH=/usr/share/nodejs
@@ -19,7 +20,7 @@ if node --no-experimental-fetch -e '' 2>/dev/null; then export NODE_OPTIONS=--no
 jobs=$(nproc); ((jobs > 8)) && jobs=8
 host=${SELK_HOST_BUILD:-build}
 [[ -f $host/CMakeCache.txt ]] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$host" -j "$jobs" --target font_rom_gen >/dev/null
+cmake --build "$host" -j "$jobs" --target font_rom_gen selk_icon >/dev/null
 host=$(cd "$host" && pwd)
 
 # The only glyphs the page draws (the rest of the ROM is left out of it): the space and the
@@ -28,7 +29,7 @@ keep_half=20,30,31,32,33,34,35,36,37,38,39
 keep_jis=472F,376E,467C,4D4B,3250,3F65,4C5A,3662,455A
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSELK_BUILD_TESTS=OFF \
-  -DSELK_HOST_FONT_ROM_GEN="$host/tools/font_rom_gen" \
+  -DSELK_HOST_FONT_ROM_GEN="$host/tools/font_rom_gen" -DSELK_HOST_MOON_ICON="$host/share/selk.png" \
   -DSELK_FONT_ROM_KEEP_HALF=$keep_half -DSELK_FONT_ROM_KEEP_JIS=$keep_jis >/dev/null
 cmake --build build-web -j "$jobs"
 printf 'web: build-web/selk.html, %s bytes, %s gzip'"'"'d\n' "$(stat -c %s build-web/selk.html)" \

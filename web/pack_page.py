@@ -2,20 +2,58 @@
 """Packs the WebAssembly inside the single-file page more tightly: emscripten's -sSINGLE_FILE
 writes the module as base64 of its bytes, which gzip can squeeze only to about 0.95 of the bytes
 themselves; the module deflated first and then written as base64 takes about a fifth less once
-the page is served gzip'd. The page's script inflates it again (DecompressionStream) and hands it
+the page is served gzip'd (deflated by zopfli where it is there, tighter still). The page's script inflates it again (DecompressionStream) and hands it
 to emscripten's loader through Module.instantiateWasm. The page's own part loses its indentation
-and its comment lines, as emscripten's script is minified.
+and its comment lines, and its script is minified (terser), as emscripten's script is.
 
     pack_page.py PAGE.html
 """
 
 import base64
+import json
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import zlib
 
 PLACEHOLDER = "__SELK_PACKED_WASM__"
+# What the page's script and the tests use of emscripten's script besides the exported functions.
+RUNTIME_NAMES = ["Module", "HEAP32", "HEAPU8", "UTF8ToString", "allocateUTF8OnStack", "stackSave",
+                 "stackRestore", "_malloc", "_free"]
+
+
+def minified(script, keep=None):
+    """The script through terser (Debian's node-terser): compressed, its local names shortened.
+    The names at its top level stay; with `keep`, what nothing reaches but those names is dropped
+    (emscripten's script, of which the page uses little)."""
+    options = {"compress": True, "mangle": True}
+    if keep is not None:
+        # (Its top-level names stay as they are: shortened they would be globals that other
+        # scripts' names could meet.)
+        options = {"compress": {"toplevel": True, "top_retain": keep, "passes": 2}, "mangle": True}
+    run = ("let s = ''; process.stdin.on('data', d => s += d).on('end', () => require('terser')"
+           f".minify(s, {json.dumps(options)}).then(r => process.stdout.write(r.code)))")
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    return subprocess.run(["node", "-e", run], input=script, capture_output=True, text=True, check=True,
+                          env=env).stdout.strip()
+
+
+def deflated(data):
+    """Raw deflate, by zopfli (Debian's zopfli) where it is there: about 6 % smaller than zlib's
+    best."""
+    if shutil.which("zopfli"):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "module.wasm")
+            with open(path, "wb") as file:
+                file.write(data)
+            return subprocess.run(["zopfli", "--deflate", "--i100", "-c", path], capture_output=True,
+                                  check=True).stdout
+    # (memLevel 8 makes blocks that pack this module smaller than 9 does.)
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 8)
+    return deflate.compress(data) + deflate.flush()
 
 
 def main(path):
@@ -25,15 +63,20 @@ def main(path):
     if not found or page.count(PLACEHOLDER) != 1:
         sys.exit(f"pack_page: {path} has no module to pack or no place for it")
     module = base64.b64decode(found.group(1))
-    # (memLevel 8 makes blocks that pack this module smaller than 9 does.)
-    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 8)
-    packed = base64.b64encode(deflate.compress(module) + deflate.flush()).decode("ascii")
+    packed = base64.b64encode(deflated(module)).decode("ascii")
     page = page[:found.start()] + '""' + page[found.end():]
-    # The page's own part: everything before emscripten's script.
+    # The page's own part: everything before emscripten's script, its script minified.
     glue = page.index("<script>\nvar Module=typeof Module")
     own = "\n".join(line.strip() for line in page[:glue].splitlines()
                     if not line.strip().startswith("//"))
-    page = own + "\n" + page[glue:]
+    start = own.rindex("<script>\n") + len("<script>\n")
+    end = own.index("</script>", start)
+    own = own[:start] + minified(own[start:end]) + "\n" + own[end:]
+    # Emscripten's script keeps what the page's script and its tests call.
+    start = glue + len("<script>\n")
+    end = page.index("</script>", start)
+    keep = RUNTIME_NAMES + re.findall(r"var (_selk_\w+)=", page[start:end])
+    page = own + "\n" + page[glue:start] + minified(page[start:end], keep) + "\n" + page[end:]
     page = page.replace(PLACEHOLDER, packed)
     with open(path + ".tmp", "w", encoding="utf-8") as file:
         file.write(page)

@@ -2,14 +2,17 @@
 
 #include <new>
 
+#include "calendar/day_number.h"
 #include "calendar/delta_t.h"
-#include "calendar/month_step.h"
 #include "cli/options.h"
-#include "frame/frame_halving.h"
 #include "frame/frame_pixels.h"
+#include "output/icalendar.h"
 #include "output/png_encoder.h"
+#include "phases/phase_list.h"
+#include "picture/calendar_page.h"
 #include "platform/machine.h"
 #include "run/page_loop.h"
+#include "run/poster.h"
 
 namespace selk {
 namespace {
@@ -17,19 +20,24 @@ namespace {
 web_picture picture;
 // The page's machine and its picture loop, kept from one request to the next: a page's work
 // areas, once had, are never given back, so every request draws with the ones the first had. The
-// last picture waits for its key like the program's: the next request ends its wait.
+// last picture waits for its key like the program's: the next request or key ends its wait.
 machine page_machine;
 std::optional<page_loop> loop;
 
 bool usable(const web_request& r) {
-    return r.year >= first_browsable_year && r.year <= last_browsable_year && r.month >= 1 && r.month <= 12 &&
+    const auto in_calendar = [](int year, int month) {
+        return year >= first_browsable_year && year <= last_browsable_year && month >= 1 && month <= 12;
+    };
+    return in_calendar(r.year, r.month) && (!r.home || in_calendar(r.home->year, r.home->month)) &&
            r.months >= 1 && r.months <= max_poster_months && r.at_minutes >= -1 && r.at_minutes < 24 * 60;
 }
 
 page_run_settings settings_of(const web_request& request) {
     page_run_settings settings;
-    settings.first = {static_cast<int16_t>(request.year), static_cast<int16_t>(request.month)};
+    settings.first = request.home.value_or(
+        calendar_month_name{static_cast<int16_t>(request.year), static_cast<int16_t>(request.month)});
     settings.months = request.months;
+    settings.browse = true;
     settings.southern_sky = request.south;
     if (request.at_minutes >= 0) {
         settings.local_evening = clock_time{static_cast<int16_t>(request.at_minutes / 60),
@@ -43,25 +51,21 @@ page_run_settings settings_of(const web_request& request) {
     return settings;
 }
 
-int render(const web_request& request) {
-    if (!usable(request)) return web_bad_request;
+void forget_picture() {
+    // The pixels' room is kept (its size seldom changes); every pixel is written again.
     picture.png.clear();
-    picture.rgba.clear();
-    picture.halved_rgba.clear();
-    picture.halved_width_px = picture.halved_height_px = 0;
     picture.width_px = picture.height_px = 0;
     picture.frame.reset();
+}
 
-    const page_run_settings settings = settings_of(request);
-    if (!loop) {
-        init_machine(page_machine);
-        loop.emplace(page_machine, settings);
-    }
-    const shown_picture* shown = loop->restart(settings);
+// Takes the loop's picture (or its shortage) as the last picture.
+int take(const shown_picture* shown) {
     page_machine.console.clear();  // the page's console has nowhere to go here
     if (shown == nullptr) return web_no_memory;
     // The page stays at its key wait, its frame valid, until the next request ends the wait.
     picture.frame = shown->frame;
+    picture.first = shown->subject.first;
+    picture.months = shown->subject.months;
     picture.window_title = loop->title(*shown, false);
     picture.png_title = loop->title(*shown, true);
 
@@ -74,16 +78,50 @@ int render(const web_request& request) {
     return web_shown;
 }
 
-}  // namespace
+int render(const web_request& request) {
+    if (!usable(request)) return web_bad_request;
+    forget_picture();
+    const page_run_settings settings = settings_of(request);
+    if (!loop) {
+        init_machine(page_machine);
+        loop.emplace(page_machine, settings);
+    }
+    return take(loop->restart(settings, calendar_month_name{static_cast<int16_t>(request.year),
+                                                            static_cast<int16_t>(request.month)}));
+}
 
-int render_web_picture(const web_request& request) {
+int step(int key) {
+    if (!loop || !picture.frame || !step_for_key(key, picture.months)) return web_not_a_step;
+    const shown_picture* next = loop->after_wait({key_wait_end::key, key, 0});
+    if (next != nullptr && next->unchanged) return web_unchanged;
+    forget_picture();
+    return take(next);
+}
+
+int guarded(auto&& work) {
     try {
-        return render(request);
+        return work();
     } catch (const std::bad_alloc&) {
         picture.rgba.clear();
         picture.width_px = picture.height_px = 0;
         return web_no_memory;
     }
+}
+
+std::vector<local_phase> last_picture_phases() {
+    if (!picture.frame) return {};
+    const std::optional<phase_months> months = months_for_phases(picture.first, picture.months);
+    return months ? phases_in_months(*months) : std::vector<local_phase>{};
+}
+
+}  // namespace
+
+int render_web_picture(const web_request& request) {
+    return guarded([&] { return render(request); });
+}
+
+int step_web_picture(int key) {
+    return guarded([&] { return step(key); });
 }
 
 const web_picture& last_web_picture() { return picture; }
@@ -101,25 +139,27 @@ const std::vector<uint8_t>& last_web_png() {
     return picture.png;
 }
 
-bool halve_last_web_picture() {
-    if (!picture.halved_rgba.empty()) return true;
-    if (!picture.frame || picture.width_px == 0) return false;
-    try {
-        halved_frame halved;
-        if (!halve_frame(*picture.frame, halved)) return false;
-        const auto row_bytes = static_cast<std::size_t>(halved.frame.width_px) * 4;
-        picture.halved_rgba.resize(row_bytes * static_cast<std::size_t>(halved.frame.height_px));
-        if (!frame_to_pixels(halved.frame, 1, pixel_format::rgba8, row_bytes, picture.halved_rgba.data())) {
-            picture.halved_rgba.clear();
-            return false;
-        }
-        picture.halved_width_px = halved.frame.width_px;
-        picture.halved_height_px = halved.frame.height_px;
-        return true;
-    } catch (const std::bad_alloc&) {
-        picture.halved_rgba.clear();
-        return false;
+std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day) {
+    if (!picture.frame || !loop || day < 1) return std::nullopt;
+    const int columns = std::min(picture.months, poster_columns);
+    for (int index = 0; index < picture.months; ++index) {
+        const std::optional<calendar_month_name> shown = month_of_page(picture.first, index);
+        if (!shown || shown->year != year || shown->month != month) continue;
+        const auto y16 = static_cast<int16_t>(year), m16 = static_cast<int16_t>(month);
+        if (day > month_length(y16, m16)) return std::nullopt;
+        const int cell = first_weekday(y16, m16) + day - 1;
+        return picture_box{
+            index % columns * screen_width_px + cell_x(static_cast<int16_t>(cell % 7)),
+            index / columns * screen_height_px + cell_y(loop->page(), static_cast<int16_t>(cell / 7)),
+            cell_width, moon_size};
     }
+    return std::nullopt;
+}
+
+std::string last_picture_phase_lines() { return phase_lines(last_picture_phases()); }
+
+std::string last_picture_icalendar(const std::string& zone) {
+    return icalendar_of_phases(last_picture_phases(), zone);
 }
 
 uint64_t last_web_picture_hash() {

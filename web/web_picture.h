@@ -1,7 +1,8 @@
 // The pictures of the web page: each request draws its pages through the program's own picture
-// loop (page_loop.h); the picture stays at its key wait until the next request ends it. The last
-// picture is kept for the canvas and for its PNG. Nothing here needs the browser, so the same
-// code also runs natively, for the comparison of every month of the web build with the program's.
+// loop (page_loop.h), and a browsing key steps through its after_wait as in every front end; the
+// picture stays at its key wait until the next request or key ends it. The last picture is kept
+// for the canvas, its PNG and its phase list. Nothing here needs the browser, so the same code
+// also runs natively, for the comparison of every month of the web build with the program's.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/month_step.h"
 #include "frame/display.h"
 
 namespace selk {
@@ -18,6 +20,8 @@ enum web_status : int {
     web_shown = 0,
     web_no_memory = 1,  // a work area, the picture or its pixels could not be had
     web_bad_request = 2,
+    web_unchanged = 3,   // a step that cannot move (past December 9999 or before the year 1)
+    web_not_a_step = 4,  // a key that does not step: the page ignores it
 };
 
 struct web_request {
@@ -27,23 +31,28 @@ struct web_request {
     bool south = false;
     int at_minutes = -1;  // the Moon at this many minutes past local midnight; -1: the page's hour
     std::string zone;     // the zone's name for the titles
+    // Where Home and t lead; nothing: the month shown.
+    std::optional<calendar_month_name> home;
 };
 
 struct web_picture {
     std::optional<selk_frame> frame;  // the picture at its key wait, valid until the next request
-    std::vector<uint8_t> rgba;        // the picture's pixels, row by row, 4 bytes each
+    calendar_month_name first;        // the month of its first page
+    int months = 1;
+    std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
     int width_px = 0;
     int height_px = 0;
-    std::string window_title;          // "selk — May 1993", as the window's
-    std::string png_title;             // "selk 1993-05", as selk --output's
-    std::vector<uint8_t> png;          // made when asked for
-    std::vector<uint8_t> halved_rgba;  // the picture halved, made when asked for
-    int halved_width_px = 0;
-    int halved_height_px = 0;
+    std::string window_title;  // "selk — May 1993", as the window's
+    std::string png_title;     // "selk 1993-05", as selk --output's
+    std::vector<uint8_t> png;  // made when asked for
 };
 
 // Draws the request into the last picture; a shortage of memory is web_no_memory, never an abort.
 int render_web_picture(const web_request& request);
+
+// A browsing key on the last picture (a key code of display.h), through the loop's after_wait:
+// web_shown with the next picture drawn, web_unchanged, web_not_a_step, or web_no_memory.
+int step_web_picture(int key);
 
 const web_picture& last_web_picture();
 
@@ -51,10 +60,17 @@ const web_picture& last_web_picture();
 // empty when it could not be made.
 const std::vector<uint8_t>& last_web_png();
 
-// Makes the last picture's pixels at half its size, for a window too small for it even at scale
-// 1, halved as the program's window halves it (frame_halving.h); false when memory for it cannot
-// be had.
-bool halve_last_web_picture();
+// The box of a day's cell (its digits and its Moon) on the last picture, in its pixels, or
+// nothing when no page of it shows that day.
+struct picture_box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day);
+
+// The phases of the last picture's months, as selk --phases prints them and as selk --ics
+// writes them, in the zone the page's Moons are seen from (`zone` names it).
+std::string last_picture_phase_lines();
+std::string last_picture_icalendar(const std::string& zone);
 
 // FNV-1a (64 bits) of the last picture's colour numbers and palette.
 uint64_t last_web_picture_hash();

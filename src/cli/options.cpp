@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <span>
 
 #include "cli/display_table.h"
@@ -15,11 +14,16 @@ namespace {
 // The name of a long option as written: "--scale=2" gives "--scale".
 std::string_view name_of(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 
+// Digits only, no sign: every range asked for here is of numbers 0 or more.
 std::optional<int> parse_whole_number(std::string_view text, int low, int high) {
+    if (text.empty()) return std::nullopt;
     int value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > high) return std::nullopt;
+    }
+    if (value < low) return std::nullopt;
     return value;
 }
 
@@ -250,7 +254,7 @@ private:
                 if (auto time = parse_clock_time(*value))
                     options().local_evening = *time;
                 else
-                    fail("invalid time " + quoted(*value) + ": use HH:MM, for example 20:00");
+                    fail(invalid_time_message(*value));
                 break;
             case option_id::phases:
                 options().phases = true;
@@ -301,12 +305,11 @@ private:
         if (auto month = parse_named_month(text))
             options().month = *month;
         else
-            fail("invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05");
+            fail(invalid_month_message(text));
     }
 
     void fail_months(std::string_view value) {
-        fail("invalid number of months " + quoted(value) + ": use a whole number from 1 to " +
-             std::to_string(max_poster_months) + " (any number with --phases or --ics)");
+        fail(invalid_months_message(value) + " (any number with --phases or --ics)");
     }
 
     void set_reform(std::string_view value) {
@@ -423,6 +426,23 @@ std::optional<clock_time> parse_clock_time(std::string_view text) {
     const auto m = parse_whole_number(minute, 0, 59);
     if (!h || !m) return std::nullopt;
     return clock_time{static_cast<int16_t>(*h), static_cast<int16_t>(*m)};
+}
+
+std::optional<int> parse_poster_months(std::string_view text) {
+    return parse_whole_number(text, 1, max_poster_months);
+}
+
+std::string invalid_month_message(std::string_view text) {
+    return "invalid month " + quoted(text) + ": use YYYY-MM, for example 1993-05";
+}
+
+std::string invalid_months_message(std::string_view text) {
+    return "invalid number of months " + quoted(text) + ": use a whole number from 1 to " +
+           std::to_string(max_poster_months);
+}
+
+std::string invalid_time_message(std::string_view text) {
+    return "invalid time " + quoted(text) + ": use HH:MM, for example 20:00";
 }
 
 std::string nearest_option(std::string_view word) {

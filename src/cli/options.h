@@ -80,6 +80,14 @@ inline constexpr std::string_view place_forms =
 // "HH:MM", two digits 00-23 and two 00-59, or nothing.
 std::optional<clock_time> parse_clock_time(std::string_view text);
 
+// --months=N's value: a whole number 1 to max_poster_months, or nothing.
+std::optional<int> parse_poster_months(std::string_view text);
+
+// Why a --month, --months or --at value is refused, as the command line says it.
+std::string invalid_month_message(std::string_view text);
+std::string invalid_months_message(std::string_view text);
+std::string invalid_time_message(std::string_view text);
+
 // The option nearest to an unknown long option by edit distance, letters compared without case
 // and a swap of two neighbours counted as one edit ("--ouput", "--scael" and "--OUTPUT" give
 // "--output" and "--scale"), or empty when none is near enough to be meant.

@@ -1,7 +1,5 @@
 #include "output/icalendar.h"
 
-#include <cstdio>
-
 #include "process/utf8.h"
 #include "version.h"
 
@@ -29,16 +27,12 @@ constexpr phase_words words_of[4] = {
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 std::string utc_stamp(const minute_time& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d00Z", t.year, t.month, t.day, t.hour, t.minute);
-    return text;
+    return zero_padded(t.year, 4) + zero_padded(t.month, 2) + zero_padded(t.day, 2) + "T" +
+           zero_padded(t.hour, 2) + zero_padded(t.minute, 2) + "00Z";
 }
 
 std::string local_words(const local_phase& p, std::string_view zone) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d ", p.local.year, p.local.month, p.local.day,
-                  p.local.hour, p.local.minute);
-    return std::string(text) + offset_text(p.offset_seconds) + " (" + std::string(zone) + ")";
+    return minute_text(p.local) + " " + offset_text(p.offset_seconds) + " (" + std::string(zone) + ")";
 }
 
 }  // namespace

@@ -54,9 +54,7 @@ double elongation_at(int64_t unix_seconds) {
 
 // "2027-01-03 08:15 +0900".
 std::string clock_text(const minute_time& t, int32_t offset_seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d ", t.year, t.month, t.day, t.hour, t.minute);
-    return text + offset_text(offset_seconds);
+    return minute_text(t) + " " + offset_text(offset_seconds);
 }
 
 }  // namespace

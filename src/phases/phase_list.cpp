@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <ctime>
 
 #include "calendar/delta_t.h"
+#include "calendar/zone_offset.h"
 
 namespace selk {
 namespace {
@@ -42,12 +41,9 @@ minute_time time_of_minute(int64_t minutes) {
 }
 
 // Seconds the zone is ahead of UT at the UT instant t (seconds from 1970-01-01 0h); 0 where the
-// library cannot convert t.
+// zone cannot be read there. The program's zone is the C library's; the web page's the browser's.
 int32_t offset_at(double t) {
-    const auto instant = static_cast<std::time_t>(std::floor(t));
-    std::tm local{};
-    if (localtime_r(&instant, &local) == nullptr) return 0;
-    return static_cast<int32_t>(local.tm_gmtoff);
+    return static_cast<int32_t>(zone_offset_at(static_cast<int64_t>(std::floor(t))));
 }
 
 int64_t nearest_minute(double seconds) { return static_cast<int64_t>(std::floor(seconds / 60.0 + 0.5)); }
@@ -88,7 +84,7 @@ std::optional<phase_months> months_for_phases(calendar_month_name first, int64_t
 }
 
 std::vector<local_phase> phases_in_months(const phase_months& months) {
-    tzset();
+    refresh_zone();
     const calendar_month_name after = real_month(months.last.year, months.last.month + 1);
     const double from = first_day_jd(months.first, months.reform) - margin_days;
     const double to = first_day_jd(after, months.reform) + margin_days;
@@ -113,32 +109,38 @@ std::vector<local_phase> phases_in_months(const phase_months& months) {
     return phases;
 }
 
+std::string zero_padded(int32_t value, int width) {
+    // As printf's %0*d: the sign counts in the width.
+    const int64_t magnitude = value < 0 ? -int64_t{value} : value;
+    std::string digits = std::to_string(magnitude);
+    const int room = width - (value < 0 ? 1 : 0);
+    if (static_cast<int>(digits.size()) < room)
+        digits.insert(0, static_cast<std::size_t>(room) - digits.size(), '0');
+    return (value < 0 ? "-" : "") + digits;
+}
+
 std::string offset_text(int32_t offset_seconds) {
-    const char sign = offset_seconds < 0 ? '-' : '+';
     const int32_t magnitude = offset_seconds < 0 ? -offset_seconds : offset_seconds;
-    char text[16];
-    if (magnitude % 60 == 0)
-        std::snprintf(text, sizeof text, "%c%02d%02d", sign, magnitude / 3600, magnitude / 60 % 60);
-    else
-        std::snprintf(text, sizeof text, "%c%02d%02d%02d", sign, magnitude / 3600, magnitude / 60 % 60,
-                      magnitude % 60);
+    std::string text = (offset_seconds < 0 ? "-" : "+") + zero_padded(magnitude / 3600, 2) +
+                       zero_padded(magnitude / 60 % 60, 2);
+    if (magnitude % 60 != 0) text += zero_padded(magnitude % 60, 2);
     return text;
 }
 
 std::string month_text(calendar_month_name month) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d", month.year, month.month);
-    return text;
+    return zero_padded(month.year, 4) + "-" + zero_padded(month.month, 2);
+}
+
+std::string minute_text(const minute_time& t) {
+    return zero_padded(t.year, 4) + "-" + zero_padded(t.month, 2) + "-" + zero_padded(t.day, 2) + " " +
+           zero_padded(t.hour, 2) + ":" + zero_padded(t.minute, 2);
 }
 
 std::string phase_lines(const std::vector<local_phase>& phases) {
     std::string lines;
     for (const local_phase& p : phases) {
-        char text[48];
-        const minute_time& t = p.shown;
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d ", t.year, t.month, t.day, t.hour,
-                      t.minute);
-        lines += text;
+        lines += minute_text(p.shown);
+        lines += ' ';
         lines += offset_text(p.offset_seconds);
         lines += "  ";
         lines += phase_name(p.phase);

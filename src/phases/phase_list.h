@@ -63,4 +63,11 @@ std::string offset_text(int32_t offset_seconds);
 // "1993-05", "-0030-01": a month as a message names it.
 std::string month_text(calendar_month_name month);
 
+// "1993-05-06 12:34".
+std::string minute_text(const minute_time& t);
+
+// The value in decimal, zeros in front to `width` characters, a minus sign counted among them
+// (printf's %0*d).
+std::string zero_padded(int32_t value, int width);
+
 }  // namespace selk

@@ -44,12 +44,17 @@ std::optional<calendar_reform> page_loop::first_calendar() const {
     return settings_.reform;
 }
 
-const shown_picture* page_loop::restart(const page_run_settings& settings) {
+const shown_picture* page_loop::restart(const page_run_settings& settings,
+                                        std::optional<calendar_month_name> shown) {
     if (!finished_) {
         finish_calendar_page(machine_, page_);
         finished_ = true;
     }
     begin(settings);
+    if (shown && (shown->year != settings.first.year || shown->month != settings.first.month)) {
+        shown_month_ = *shown;
+        page_.delta_t = delta_t_model::long_term;
+    }
     return draw_picture();
 }
 

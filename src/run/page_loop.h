@@ -81,7 +81,10 @@ public:
     // Starts again with other settings, keeping the work areas the pages already have (a front
     // end that draws one request after another, the web page, holds one loop for all of them):
     // finishes the page drawn last if its wait never ended, then draws the first picture.
-    const shown_picture* restart(const page_run_settings& settings);
+    // From `shown`, when given, instead of the first month, as if browsed to it (Home and t still
+    // lead to the first).
+    const shown_picture* restart(const page_run_settings& settings,
+                                 std::optional<calendar_month_name> shown = std::nullopt);
 
     // After the wait of the picture shown last. A signal leaves the screen as it stands and ends
     // the loop (the front end ends the program as that signal would); otherwise the page returns
@@ -95,6 +98,9 @@ public:
     }
 
     const page_run_result& result() const { return result_; }
+
+    // The record of the page drawn last (its grid's layout).
+    const page_record& page() const { return page_; }
 
 private:
     // Takes the settings of a run (from its first month on), with nothing yet drawn for it.

@@ -22,7 +22,7 @@ std::string padded(int value, std::size_t width) {
 
 std::string month_in_words(calendar_month_name m) {
     if (m.month >= 1 && m.month <= 12)
-        return std::string(month_name(m.month)) + " " + std::to_string(m.year);
+        return std::string(month_name(m.month)) + " " + padded(m.year, 4);
     return std::to_string(m.year) + "/" + std::to_string(m.month);
 }
 

@@ -146,7 +146,9 @@ TEST(PageTitles, NameTheMonthsShown) {
     // clang-format off
     const std::vector<title_case> cases{
         {{{1993,  6}, 1,  std::nullopt, "", {}},  "selk \u2014 June 1993", "selk 1993-06"},
-        {{{   1,  1}, 1,  std::nullopt, "", {}},  "selk \u2014 January 1", "selk 0001-01"},
+        {{{   1,  1}, 1,  std::nullopt, "", {}},  "selk \u2014 January 0001", "selk 0001-01"},
+        {{{ 999, 12}, 2,  std::nullopt, "", {}},
+         "selk \u2014 December 0999 to January 1000", "selk 0999-12 to 1000-01"},
         {{{1993, 14}, 1,  std::nullopt, "", {}},  "selk \u2014 1993/14", "selk 1993-14"},
         {{{1993, 11}, 3,  std::nullopt, "", {}},
          "selk \u2014 November 1993 to January 1994", "selk 1993-11 to 1994-01"},

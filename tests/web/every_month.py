@@ -40,7 +40,7 @@ def web_hashes(page, first, last):
                 for (let y = {start}; y <= {end}; ++y)
                   for (let m = 1; m <= 12; ++m)
                     for (const s of [0, 1]) {{
-                      if (_selk_render(y, m, 1, s, -1, 0) !== 0) throw new Error('not drawn: ' + y + '-' + m);
+                      if (_selk_render(y, m, 1, s, -1) !== 0) throw new Error('not drawn: ' + y + '-' + m);
                       out.push(String(y).padStart(4, '0') + '-' + String(m).padStart(2, '0') + ' ' +
                                (s ? 's' : 'n') + ' ' + UTF8ToString(_selk_hash()));
                     }}

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     for (int year = first; year <= last; ++year)
         for (int month = 1; month <= 12; ++month)
             for (const bool south : {false, true}) {
-                if (selk::render_web_picture({year, month, 1, south, -1, ""}) != selk::web_shown) {
+                if (selk::render_web_picture({year, month, 1, south, -1, "", std::nullopt}) !=
+                    selk::web_shown) {
                     std::fprintf(stderr, "selk-web-page-hashes: %04d-%02d not drawn\n", year, month);
                     return 1;
                 }

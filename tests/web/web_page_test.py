@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium against the program: every picture the page draws on its
-canvas is the one `selk --output` writes for the same request, pixel for pixel; the browsing
-keys, a click and a touch swipe step as --browse does and the address follows; "Download PNG"
-gives the program's bytes; the page served over http loads again once the server is gone.
+"""The web page in headless Chromium and headless Firefox ESR against the program: every
+picture the page draws on its canvas is the one `selk --output` writes for the same request,
+pixel for pixel (read back at the scale the canvas holds it); the picture fills a phone, a small
+window and a laptop; the browsing keys, a click and a touch swipe step as --browse does, whatever
+has the focus, and Back and Forward come back; a value the command line would refuse is the
+command line's message; the phase list and the iCalendar file are selk --phases' and selk
+--ics's in three zones; the page prints alone on one sheet; Chromium finds it accessible and
+installable; the service worker answers for the calendar's own files only.
 
     web_page_test.py SELK WEB_BUILD_DIR
 
 Exit status 77 (skipped) when the page has not been built (scripts/web.sh) or Chromium is not
-installed.
+installed; the Firefox tests are skipped when Firefox ESR is not.
 """
 
 import base64
@@ -16,6 +20,7 @@ import gzip
 import io
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -31,13 +36,20 @@ import browser  # noqa: E402
 
 SELK = None
 WEB = None
-# What the page may weigh gzip'd, all of it: 40 KB.
-PAGE_BUDGET_BYTES = 40 * 1024
+# What the page may weigh gzip'd, all of it: 44 KiB.
+PAGE_BUDGET_BYTES = 44 * 1024
 # Every picture, the page's and the program's, in one fixed zone, so that "this month" and the
 # Moon at another hour are the same for both.
 ZONE = "Europe/Berlin"
 MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
                "September", "October", "November", "December"]
+
+
+def selk_output(arguments, zone=None):
+    """What the program writes to standard output and to standard error."""
+    done = subprocess.run([SELK] + arguments, env=dict(os.environ, TZ=zone or ZONE), timeout=120,
+                          capture_output=True)
+    return done.stdout, done.stderr.decode()
 
 
 def selk_png(month=None, months=1, south=False, at=None):
@@ -61,18 +73,6 @@ def selk_png(month=None, months=1, south=False, at=None):
 
 def rgb(png):
     return Image.open(io.BytesIO(png)).convert("RGB")
-
-
-def halved(png):
-    """The picture halved as the program's window halves it: each 2 x 2 block one pixel, its
-    colour number the OR of the block's."""
-    import numpy
-    image = Image.open(io.BytesIO(png))
-    colours = numpy.array(image)
-    blocks = colours[0::2, 0::2] | colours[1::2, 0::2] | colours[0::2, 1::2] | colours[1::2, 1::2]
-    out = Image.fromarray(blocks.astype(numpy.uint8), "P")
-    out.putpalette(image.getpalette())
-    return out.convert("RGB")
 
 
 def address(month=None, months=1, south=False, at=None, hash_month=False):
@@ -131,13 +131,35 @@ class Server:
             return True
 
 
-class WebPage(unittest.TestCase):
+def reduced(png, scale):
+    """The canvas brought back to the picture's own pixels: one of each scale x scale square."""
+    image = rgb(png)
+    return image if scale == 1 else image.resize((image.width // scale, image.height // scale), Image.NEAREST)
+
+
+def pdf_pages(pdf):
+    with tempfile.TemporaryDirectory() as scratch:
+        path = os.path.join(scratch, "page.pdf")
+        with open(path, "wb") as file:
+            file.write(pdf)
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True, check=True).stdout
+        pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+        subprocess.run(["pdftoppm", "-r", "40", "-png", "-f", "1", "-l", "1", path,
+                        os.path.join(scratch, "sheet")], check=True)
+        sheet = next(name for name in os.listdir(scratch) if name.startswith("sheet"))
+        return pages, Image.open(os.path.join(scratch, sheet)).convert("L")
+
+
+class Behaviours:
+    """What the page does, in either browser (the class's driver): self.browser is open in ZONE,
+    self.make(zone) opens another of the same kind."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = Server(os.path.join(WEB, "site"))
-        # Room for the largest poster (1920 x 1600) at scale 1, so that no picture is halved.
-        cls.browser = browser.Browser(width=2000, height=1760)
-        cls.browser.time_zone(ZONE)
+        # Room for the largest poster (1920 x 1600) at scale 1.
+        cls.browser = cls.driver(width=2000, height=1760, zone=ZONE)
+        cls.browser.clear_viewport()
         cls.single_file = "file://" + os.path.abspath(os.path.join(WEB, "selk.html"))
 
     @classmethod
@@ -145,17 +167,35 @@ class WebPage(unittest.TestCase):
         cls.browser.close()
         cls.server.stop()
 
-    def assert_shows(self, expected_png, what):
-        shown = rgb(self.browser.canvas_png())
-        expected = rgb(expected_png)
+    def make(self, zone):
+        return self.driver(width=1400, height=1000, zone=zone)
+
+    def assert_shows(self, expected_png, what, expected=None):
+        b = self.browser
+        scale = int(b.evaluate("document.documentElement.dataset.scale || 1"))
+        shown = reduced(b.canvas_png(), scale)
+        expected = expected or rgb(expected_png)
         self.assertEqual(shown.size, expected.size, what)
         if shown.tobytes() != expected.tobytes():
-            differing = sum(1 for a, b in zip(shown.getdata(), expected.getdata()) if a != b)
+            differing = sum(1 for a, c in zip(shown.getdata(), expected.getdata()) if a != c)
             self.fail(f"{what}: {differing} pixels differ from selk --output")
 
     def assert_address(self, month):
         self.assertEqual(self.browser.evaluate("location.hash"), "#" + month)
         self.assertEqual(self.browser.evaluate("document.documentElement.dataset.shown"), month)
+
+    def step(self, key):
+        b = self.browser
+        before = b.draws()
+        b.key(key)
+        b.wait_for_draw(before)
+
+    def sized(self, width, height, ratio=1, mobile=False):
+        """The window at that size (a page wider than a phone's screen widens its viewport: the
+        width is waited for once the page is open)."""
+        b = self.browser
+        b.viewport(width, height, ratio, mobile)
+        b.wait_for(f"devicePixelRatio === {ratio}", what="the window's new size")
 
     # The table of requests, over http and from the single file.
     cases = [
@@ -180,9 +220,9 @@ class WebPage(unittest.TestCase):
                 native = {k: v for k, v in request.items() if k != "hash_month"}
                 self.assert_shows(selk_png(**native), name)
                 month = request.get("month") or this_month()
-                year, number = int(month[:4]), int(month[5:])
                 title = self.browser.evaluate("document.title")
-                self.assertTrue(title.startswith(f"selk \u2014 {MONTH_NAMES[number - 1]} {year}"), title)
+                # Years below 1000 as years: "January 0001".
+                self.assertTrue(title.startswith(f"selk \u2014 {MONTH_NAMES[int(month[5:]) - 1]} {month[:4]}"), title)
 
     def test_pictures_over_http(self):
         self.check_cases(self.server.url, self.cases)
@@ -191,144 +231,308 @@ class WebPage(unittest.TestCase):
         self.check_cases(self.single_file, [self.cases[i] for i in (0, 1, 4, 5, 9)])
         self.assertEqual(self.browser.evaluate("document.title"), "selk \u2014 March 2026, 02:30 Europe/Berlin")
 
+    def test_the_picture_fills_a_phone_a_small_window_and_a_laptop(self):
+        b = self.browser
+        geometry = """(() => {
+            const c = document.getElementById('page').getBoundingClientRect();
+            const nav = document.querySelector('nav').getBoundingClientRect();
+            return [c.left, c.top, c.width, c.height, nav.bottom, document.documentElement.clientWidth,
+                    innerHeight, +document.documentElement.dataset.scale, document.title];
+        })()"""
+        # (what, CSS width, height, device pixel ratio, mobile, request, how the room is filled)
+        rooms = [("a phone", 390, 844, 3, True, dict(month="1993-05"), "width"),
+                 ("a small window", 780, 437, 1, False, dict(month="1993-05"), "height"),
+                 ("a laptop", 1366, 768, 1, False, dict(month="1993-05"), "height"),
+                 ("a poster on a laptop", 1366, 768, 1, False, dict(month="1993-05", months=12), "scrolls"),
+                 ("a poster on a wide screen", 1990, 1000, 1, False, dict(month="1993-05", months=12), "centred")]
+        try:
+            for what, width, height, ratio, mobile, request, filled in rooms:
+                with self.subTest(what):
+                    self.sized(width, height, ratio, mobile)
+                    b.navigate(self.server.url + address(**request))
+                    b.wait_for(f"innerWidth === {width}", what="the window's new size")
+                    b.frames()
+                    left, top, shown_width, shown_height, nav_bottom, room, high, scale, title = \
+                        b.evaluate(geometry)
+                    # Right under the toolbar, and the canvas holds the program's picture.
+                    self.assertLessEqual(top - nav_bottom, 1, what)
+                    self.assert_shows(selk_png(**request), what)
+                    # Never smaller than its own pixels.
+                    self.assertGreaterEqual(shown_width * ratio, 640 * min(3, request.get("months", 1)) - 0.5)
+                    if filled == "scrolls":
+                        # Too large to read whole: the rest scrolls, from its left edge.
+                        self.assertEqual(left, 0)
+                        self.assertGreater(b.evaluate("document.documentElement.scrollWidth"), room)
+                        continue
+                    if filled == "centred":
+                        self.assertAlmostEqual(left, room - (left + shown_width), delta=1)
+                        continue
+                    if filled == "width":
+                        self.assertGreaterEqual(shown_width, 0.97 * room, what)
+                    else:
+                        self.assertGreaterEqual(top + shown_height, 0.97 * high, what)
+                        self.assertLessEqual(top + shown_height, high + 1, what)
+        finally:
+            b.clear_viewport()
+
     def test_the_page_on_screen_is_whole_square_pixels(self):
-        """What the screen shows, not only the canvas: at the largest whole scale that fits,
-        counted in device pixels, every pixel of the page a sharp square of that many."""
+        """What the screen shows, not only the canvas: where the largest whole scale counted in
+        device pixels fills the room, every pixel of the page is a sharp square of that many."""
         b = self.browser
         native = rgb(selk_png("1993-05"))
         # (CSS width, height, device pixel ratio, the scale on the device)
-        for width, height, ratio, scale in [(1320, 880, 1, 2), (1320, 880, 2, 4), (900, 700, 1.5, 2)]:
-            with self.subTest(width=width, height=height, ratio=ratio):
-                b.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                       deviceScaleFactor=ratio, mobile=False)
-                try:
+        try:
+            for width, height, ratio, scale in [(1320, 880, 1, 2), (1320, 880, 2, 4), (900, 700, 1.5, 2)]:
+                with self.subTest(width=width, height=height, ratio=ratio):
+                    self.sized(width, height, ratio)
                     b.navigate(self.server.url + "#1993-05")
-                    b.wait_for(f"innerWidth === {width} && devicePixelRatio === {ratio}",
-                               what="the window's new size")
+                    b.wait_for(f"innerWidth === {width}", what="the window's new size")
                     expected = native.resize((640 * scale, 400 * scale), Image.NEAREST).tobytes()
-                    # A screenshot may come before the page has fitted the picture to the window
-                    # or before the picture is on the screen: a few are taken.
+                    # A screenshot may come before the picture is on the screen: a few are taken.
                     matches = []
                     deadline = time.monotonic() + 30
                     while not matches and time.monotonic() < deadline:
-                        b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
-                                   awaited=True)
+                        b.frames()
                         x, y = b.evaluate("(() => { const r = document.getElementById('page')"
                                           ".getBoundingClientRect(); return [r.x, r.y]; })()")
-                        # The canvas lies on whole device pixels, the nearest to its CSS place.
                         left, top = round(x * ratio), round(y * ratio)
                         places = [(left + dx, top + dy) for dy in (0, -1, 1) for dx in (0, -1, 1)]
-                        shot = rgb(base64.b64decode(b.page("Page.captureScreenshot", format="png")["data"]))
+                        shot = rgb(b.screenshot())
                         matches = [p for p in places if shot.crop(
                             (p[0], p[1], p[0] + 640 * scale, p[1] + 400 * scale)).tobytes() == expected]
                     self.assertTrue(matches, f"the page at scale {scale} is not on the screen near {left}, {top}")
-                finally:
-                    b.page("Emulation.clearDeviceMetricsOverride")
-
-    def test_a_picture_too_large_for_the_window_is_halved(self):
-        b = self.browser
-        b.page("Emulation.setDeviceMetricsOverride", width=1000, height=760, deviceScaleFactor=1, mobile=False)
-        try:
-            b.wait_for("innerWidth === 1000", what="the window's new size")
-            b.navigate(self.server.url + "?months=3#1993-05")
-            b.wait_for("document.title.endsWith(' (halved)')", what="the halved picture")
-            self.assertEqual(b.evaluate("document.title"), "selk \u2014 May 1993 to July 1993 (halved)")
-            shown = rgb(b.canvas_png())
-            self.assertEqual(shown.tobytes(), halved(selk_png("1993-05", months=3)).tobytes())
         finally:
-            b.page("Emulation.clearDeviceMetricsOverride")
-        # With room enough, the whole picture again.
-        b.wait_for("!document.title.endsWith(' (halved)')", what="the whole picture")
-        self.assert_shows(selk_png("1993-05", months=3), "the whole poster")
+            b.clear_viewport()
 
     def test_browsing_keys_step_as_browse_does(self):
         b = self.browser
         b.navigate(self.server.url + "#1993-05")
-        # (key, code, virtual key code, the month it leads to)
-        steps = [("ArrowRight", "ArrowRight", 39, "1993-06"), ("PageDown", "PageDown", 34, "1993-07"),
-                 ("n", "KeyN", 78, "1993-08"), ("j", "KeyJ", 74, "1993-09"),
-                 ("ArrowLeft", "ArrowLeft", 37, "1993-08"), ("PageUp", "PageUp", 33, "1993-07"),
-                 ("p", "KeyP", 80, "1993-06"), ("k", "KeyK", 75, "1993-05"),
-                 ("ArrowDown", "ArrowDown", 40, "1994-05"), ("ArrowDown", "ArrowDown", 40, "1995-05"),
-                 ("ArrowUp", "ArrowUp", 38, "1994-05"), ("Home", "Home", 36, "1993-05"),
-                 ("ArrowDown", "ArrowDown", 40, "1994-05"), ("t", "KeyT", 84, "1993-05")]
-        for key, code, key_code, month in steps:
+        steps = [("ArrowRight", "1993-06"), ("PageDown", "1993-07"), ("n", "1993-08"), ("j", "1993-09"),
+                 ("ArrowLeft", "1993-08"), ("PageUp", "1993-07"), ("p", "1993-06"), ("k", "1993-05"),
+                 ("ArrowDown", "1994-05"), ("ArrowDown", "1995-05"), ("ArrowUp", "1994-05"),
+                 ("Home", "1993-05"), ("ArrowDown", "1994-05"), ("t", "1993-05")]
+        for key, month in steps:
             with self.subTest(key=key, month=month):
-                before = b.draws()
-                b.key(key, code, key_code)
-                b.wait_for_draw(before)
+                self.step(key)
                 self.assert_address(month)
                 self.assert_shows(selk_png(month), f"{key} to {month}")
         # Another key does nothing, and so does a step past either end of the years, as in
         # --browse; a step that can move still does.
         b.navigate(self.server.url + "#0001-03")
         before = b.draws()
-        for key, code, key_code in [("x", "KeyX", 88), ("ArrowUp", "ArrowUp", 38)]:
-            b.key(key, code, key_code)
-        b.key("ArrowLeft", "ArrowLeft", 37)
-        b.wait_for_draw(before)
+        for key in ("x", "ArrowUp"):
+            b.key(key)
+        self.step("ArrowLeft")
         self.assertEqual(b.draws(), before + 1)
         self.assert_address("0001-02")
         b.navigate(self.server.url + "#9999-12")
         before = b.draws()
-        b.key("ArrowRight", "ArrowRight", 39)
-        b.key("p", "KeyP", 80)
-        b.wait_for_draw(before)
+        b.key("ArrowRight")
+        self.step("p")
         self.assertEqual(b.draws(), before + 1)
         self.assert_address("9999-11")
 
     def test_a_poster_steps_by_its_months(self):
-        b = self.browser
-        b.navigate(self.server.url + "?months=3&south=1#1993-05")
-        before = b.draws()
-        b.key("ArrowRight", "ArrowRight", 39)
-        b.wait_for_draw(before)
+        self.browser.navigate(self.server.url + "?months=3&south=1#1993-05")
+        self.step("ArrowRight")
         self.assert_address("1993-08")
         self.assert_shows(selk_png("1993-08", months=3, south=True), "three months on")
 
-    def test_click_swipe_and_back(self):
+    def test_keys_work_whatever_has_the_focus(self):
+        b = self.browser
+        # (the control focused, the key, whether the page steps: the month field and the hour
+        # field take their keys themselves)
+        controls = [("#back", "ArrowRight", True), ("#next", "ArrowLeft", True), ("#months", "ArrowDown", True),
+                    ("#south", "ArrowRight", True), ("#download", "n", True), ("#ics", "PageDown", True),
+                    ("#ink", "ArrowUp", True), ("body", "ArrowRight", True),
+                    ("#month", "ArrowRight", False), ("#at", "ArrowUp", False)]
+        for selector, key, steps in controls:
+            with self.subTest(selector=selector, key=key):
+                b.navigate(self.server.url + "?months=2#1993-05")
+                b.evaluate(f"document.querySelector('{selector}').focus()")
+                before = b.draws()
+                b.key(key)
+                b.frames(3)
+                b.evaluate("new Promise(r => setTimeout(r, 50))", awaited=True)
+                self.assertEqual(b.draws(), before + (1 if steps else 0))
+                if steps:
+                    # The control keeps its own value: the months stay 2.
+                    self.assertEqual(b.evaluate("[document.getElementById('months').value, "
+                                                "document.getElementById('south').checked]"), ["2", False])
+                else:
+                    self.assert_address("1993-05")
+
+    def test_back_and_forward_redraw_what_the_address_names(self):
         b = self.browser
         b.navigate(self.server.url + "#1993-05")
+        self.step("ArrowRight")
         before = b.draws()
-        b.click("#next")
+        b.click("#south")
         b.wait_for_draw(before)
-        self.assert_address("1993-06")
-        self.assert_shows(selk_png("1993-06"), "clicked on")
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?south=1#1993-06")
         before = b.draws()
-        b.swipe("#page", -250)
+        b.evaluate("location.hash = '#1994-01'")
         b.wait_for_draw(before)
-        self.assert_address("1993-07")
+        self.assert_shows(selk_png("1994-01", south=True), "a hash typed in")
         before = b.draws()
-        b.swipe("#page", 250)
+        b.evaluate("document.getElementById('months').value = 3; "
+                   "document.getElementById('months').dispatchEvent(new Event('change'))")
         b.wait_for_draw(before)
-        self.assert_address("1993-06")
-        self.assert_shows(selk_png("1993-06"), "swiped back")
+        # (the address, the picture's request, the South box and the months the controls show)
+        history = [("?months=3&south=1#1994-01", dict(month="1994-01", months=3, south=True)),
+                   ("?south=1#1994-01", dict(month="1994-01", south=True)),
+                   ("?south=1#1993-06", dict(month="1993-06", south=True)),
+                   ("#1993-06", dict(month="1993-06")),
+                   ("#1993-05", dict(month="1993-05"))]
+        for way, entries in (("back", history[1:]), ("forward", history[-2::-1])):
+            for where, request in entries:
+                with self.subTest(way=way, where=where):
+                    before = b.draws()
+                    b.evaluate(f"history.{way}()")
+                    b.wait_for_draw(before)
+                    self.assertEqual(b.evaluate("location.search + location.hash"), where)
+                    self.assert_shows(selk_png(**request), where)
+                    self.assertEqual(b.evaluate("[document.getElementById('south').checked, "
+                                                "+document.getElementById('months').value, "
+                                                "document.getElementById('month').value]"),
+                                     [request.get("south", False), request.get("months", 1), request["month"]])
+        # The hour, from its field, read as the address's is; Back takes it away again.
         before = b.draws()
-        b.click("#back")
+        b.evaluate("document.getElementById('at').value = '21:00'; "
+                   "document.getElementById('at').dispatchEvent(new Event('change'))")
         b.wait_for_draw(before)
-        self.assert_address("1993-05")
-        # The browser's Back goes to the months shown before, each drawn again.
-        for month in ("1993-06", "1993-07", "1993-06"):
-            before = b.draws()
-            b.evaluate("history.back()")
-            b.wait_for_draw(before)
-            self.assert_address(month)
-        self.assert_shows(selk_png("1993-06"), "back in the history")
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=3&south=1&at=21%3A00#1994-01")
+        self.assert_shows(selk_png("1994-01", months=3, south=True, at="21:00"), "at 21:00")
+        before = b.draws()
+        b.evaluate("history.back()")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("document.getElementById('at').value"), "")
+        self.assert_shows(selk_png("1994-01", months=3, south=True), "back from 21:00")
 
-    def test_download_gives_the_programs_bytes(self):
+    def test_a_refused_value_in_the_address_says_so(self):
         b = self.browser
-        requests = [dict(month="1993-05"), dict(month="2026-03", months=12, south=True, at="02:30")]
-        for request in requests:
-            with self.subTest(**request), tempfile.TemporaryDirectory() as downloads:
-                b.allow_downloads(downloads)
+        # (the address, the option the program is given for its message, or the message itself)
+        refused = [("?month=abc", "--month=abc"), ("?month=0000-00", "--month=0000-00"),
+                   ("#1993-13", "--month=1993-13"), ("?months=1000", "--months=1000"),
+                   ("?months=0&month=1993-05", "--months=0"), ("?at=25:99", "--at=25:99"),
+                   ("?south=maybe", "invalid value for south 'maybe': use south=1 or south=0")]
+        for where, option in refused:
+            with self.subTest(where):
+                if option.startswith("--"):
+                    _, errors = selk_output([option, "--output=/dev/null"])
+                    message = re.match(r"selk: (.*)\n", errors).group(1)
+                else:
+                    message = option
+                b.navigate(self.server.url + where)
+                self.assertEqual(b.evaluate("document.getElementById('message').textContent"),
+                                 f"In the address: {message}. This month is shown.")
+                self.assertEqual(b.evaluate("document.documentElement.dataset.shown"), this_month())
+                self.assertTrue(b.evaluate("getComputedStyle(document.getElementById('message')).display "
+                                           "!== 'none'"))
+        # A month typed in that the command line would refuse: the message, the picture stays.
+        b.navigate(self.server.url + "#1993-05")
+        before = b.draws()
+        b.evaluate("const f = document.getElementById('month'); f.value = '1993-5'; "
+                   "f.dispatchEvent(new Event('change'))")
+        self.assertEqual(b.evaluate("document.getElementById('message').textContent"),
+                         "invalid month '1993-5': use YYYY-MM, for example 1993-05")
+        self.assertEqual(b.draws(), before)
+        self.assert_address("1993-05")
+
+    def test_the_phases_and_the_icalendar_file_in_three_zones(self):
+        request = ["--month=2026-03", "--months=2"]
+        # (Chromium names Asia/Kolkata by its old name, Asia/Calcutta: zones with one name each.)
+        for zone in ("Europe/Berlin", "Australia/Adelaide", "America/St_Johns"):
+            with self.subTest(zone=zone):
+                b = self.make(zone)
+                try:
+                    b.navigate(self.server.url + "?months=2#2026-03")
+                    b.wait_for("document.getElementById('phase-list').textContent.startsWith('2026-03')",
+                               what="the phase list")
+                    lines, _ = selk_output(request + ["--phases"], zone)
+                    self.assertEqual(b.evaluate("document.getElementById('phase-list').textContent"),
+                                     lines.decode())
+                    self.assertEqual(b.evaluate("document.getElementById('phases-title').textContent"),
+                                     f"The Moon's phases, {zone}")
+                    # The button's file, caught as the page hands it to the browser.
+                    b.evaluate("save = (data, type, name) => { window.saved = [new Blob([data]), type, name]; }")
+                    b.click("#ics")
+                    data, kind, name = b.evaluate("""new Promise(r => saved[0].arrayBuffer().then(a => {
+                        let s = ''; new Uint8Array(a).forEach(c => s += String.fromCharCode(c));
+                        r([btoa(s), saved[1], saved[2]]); }))""", awaited=True)
+                    ics, _ = selk_output(request + ["--ics=-"], zone)
+                    self.assertEqual(base64.b64decode(data), ics)
+                    self.assertEqual((kind, name), ("text/calendar", "selk-2026-03-2-months.ics"))
+                finally:
+                    if b is not self.browser:
+                        b.close()
+
+    def test_the_png_files_name_tells_requests_apart(self):
+        b = self.browser
+        names = [(dict(month="1993-05"), "selk-1993-05.png"),
+                 (dict(month="2026-03", months=12, south=True, at="02:30"), "selk-2026-03-12-months-south-0230.png"),
+                 (dict(month="0999-01", at="21:00"), "selk-0999-01-2100.png")]
+        for request, name in names:
+            with self.subTest(name):
                 b.navigate(self.server.url + address(**request))
+                b.evaluate("save = (data, type, name) => { window.saved = [type, name]; }")
                 b.click("#download")
-                name = os.path.join(downloads, f"selk-{request['month']}.png")
-                deadline = time.monotonic() + 60
-                while not os.path.exists(name) and time.monotonic() < deadline:
-                    time.sleep(0.05)
-                with open(name, "rb") as file:
-                    self.assertEqual(file.read(), selk_png(**request))
+                self.assertEqual(b.evaluate("saved"), ["image/png", name])
+
+    def test_prints_the_picture_alone_on_one_sheet(self):
+        b = self.browser
+        # (the request, landscape, ink saver, the picture's width over its height)
+        sheets = [(dict(month="1993-05"), False, False, 640 / 400), (dict(month="1993-05"), True, False, 640 / 400),
+                  (dict(month="1993-05", months=12), False, False, 1920 / 1600),
+                  (dict(month="1993-05", months=12), True, False, 1920 / 1600),
+                  (dict(month="1993-05"), False, True, 640 / 400)]
+        for request, landscape, ink, aspect in sheets:
+            with self.subTest(request=request, landscape=landscape, ink=ink):
+                b.navigate(self.server.url + address(**request))
+                if ink:
+                    b.click("#ink")
+                pages, sheet = pdf_pages(b.print_pdf(landscape))
+                self.assertEqual(pages, 1)
+                if ink:
+                    # A white sky: the sheet is mostly paper, the drawing dark on it.
+                    histogram = sheet.histogram()
+                    dark = sum(histogram[:64]) / (sheet.width * sheet.height)
+                    self.assertLess(dark, 0.25)
+                    self.assertGreater(dark, 0.005)
+                    continue
+                # The black sky of the picture alone, fitted to the sheet, whole.
+                box = sheet.point(lambda v: 255 if v < 64 else 0).getbbox()
+                self.assertIsNotNone(box)
+                width, height = box[2] - box[0], box[3] - box[1]
+                self.assertAlmostEqual(width / height, aspect, delta=0.05 * aspect)
+                self.assertTrue(width >= 0.85 * sheet.width or height >= 0.85 * sheet.height,
+                                f"{width}x{height} on a sheet of {sheet.width}x{sheet.height}")
+
+    def test_today_is_outlined_over_the_picture(self):
+        b = self.browser
+        outline = """(() => {
+            const t = document.getElementById('today'), c = document.getElementById('page');
+            const r = t.getBoundingClientRect(), p = c.getBoundingClientRect();
+            return [t.hidden, r.left - p.left, r.top - p.top, r.width, r.height, p.width / c.width * +document.documentElement.dataset.scale];
+        })()"""
+        now = datetime.datetime.now(datetime.timezone.utc).astimezone(_zone())
+        last_month = (now.replace(day=1) - datetime.timedelta(days=1)).strftime("%Y-%m")
+        for where, pages in (("", 1), (f"?months=3#{last_month}", 3)):
+            with self.subTest(where or "this month"):
+                b.navigate(self.server.url + where)
+                hidden, x, y, width, height, scale = b.evaluate(outline)
+                self.assertFalse(hidden)
+                # A day cell: 72 x 56 pixels of the picture, with the outline's border outside.
+                self.assertAlmostEqual(width, 72 * scale + 4, delta=1.5)
+                self.assertAlmostEqual(height, 56 * scale + 4, delta=1.5)
+                self.assertGreaterEqual(x, -2)
+                self.assertGreaterEqual(y, -2)
+                self.assertLessEqual(x + width, 640 * min(pages, 3) * scale + 2)
+        # The canvas is the program's picture: the outline is over it, not in it.
+        b.navigate(self.server.url)
+        self.assert_shows(selk_png(), "this month with today outlined")
+        b.navigate(self.server.url + "#1993-05")
+        self.assertTrue(b.evaluate("document.getElementById('today').hidden"))
 
     def test_a_shortage_of_memory_is_the_pages_message(self):
         b = self.browser
@@ -352,6 +556,165 @@ class WebPage(unittest.TestCase):
         self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
         self.assert_shows(selk_png("1993-05", months=12), "the poster after the shortage")
 
+    def test_the_service_worker_keeps_and_answers_for_the_calendars_files_only(self):
+        with tempfile.TemporaryDirectory() as site:
+            for name in os.listdir(os.path.join(WEB, "site")):
+                shutil.copy(os.path.join(WEB, "site", name), site)
+            with open(os.path.join(site, "other.html"), "w") as file:
+                file.write("<!doctype html><title>another page</title>")
+            server = Server(site)
+            b = self.make(ZONE)
+            try:
+                b.navigate(server.url + "#1993-05")
+                b.wait_for("navigator.serviceWorker.controller !== null", what="the service worker")
+                b.wait_for("caches.open('selk-page').then(c => c.keys()).then(k => k.length >= 6)",
+                           what="the calendar's files kept")
+                b.navigate(server.url + "other.html", drawn=False)
+                self.assertEqual(b.evaluate("document.title"), "another page")
+                kept = b.evaluate("caches.open('selk-page').then(c => c.keys()).then(k => k.map(r => "
+                                  "new URL(r.url).pathname).sort())", awaited=True)
+                self.assertEqual(kept, ["/", "/icon-128.png", "/icon-256.png", "/icon-512.png", "/index.html",
+                                        "/manifest.webmanifest"])
+            finally:
+                server.stop()
+            try:
+                self.assertTrue(server.refuses_connections(), "the server still answers")
+                b.navigate(server.url + "?months=2#1993-05")
+                self.assert_shows_in(b, selk_png("1993-05", months=2), "the page without its server")
+                # Another page of the same folder is not the calendar's to give.
+                try:
+                    b.navigate(server.url + "other.html", drawn=False)
+                except browser.BrowserError:
+                    pass  # Firefox reports the failed navigation; Chromium shows its error page
+                self.assertNotEqual(b.evaluate("document.title"), "another page")
+                self.assertFalse(b.evaluate("!!document.getElementById('page')"))
+            finally:
+                b.close()
+
+    def assert_shows_in(self, b, expected_png, what):
+        kept, self.browser = self.browser, b
+        try:
+            self.assert_shows(expected_png, what)
+        finally:
+            self.browser = kept
+
+
+class Chromium(Behaviours, unittest.TestCase):
+    driver = browser.Browser
+
+    def test_a_poster_too_large_for_the_window_scrolls(self):
+        b = self.browser
+        try:
+            self.sized(1000, 760)
+            b.navigate(self.server.url + "?months=3#1993-05")
+            b.wait_for("innerWidth === 1000", what="the window's new size")
+            self.assertEqual(b.evaluate("document.title"), "selk \u2014 May 1993 to July 1993")
+            self.assert_shows(selk_png("1993-05", months=3), "the poster at its own size")
+            self.assertEqual(b.evaluate("+document.documentElement.dataset.scale"), 1)
+            self.assertGreaterEqual(b.evaluate("document.documentElement.scrollWidth"), 1920)
+        finally:
+            b.clear_viewport()
+        # With room enough, nothing scrolls.
+        b.wait_for("innerWidth === 2000", what="the window's own size")
+        b.frames()
+        self.assertLessEqual(b.evaluate("document.documentElement.scrollWidth"),
+                             b.evaluate("document.documentElement.clientWidth"))
+
+    def test_click_swipe_and_back(self):
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        before = b.draws()
+        b.click("#next")
+        b.wait_for_draw(before)
+        self.assert_address("1993-06")
+        self.assert_shows(selk_png("1993-06"), "clicked on")
+        before = b.draws()
+        b.swipe("#page", -250)
+        b.wait_for_draw(before)
+        self.assert_address("1993-07")
+        before = b.draws()
+        b.swipe("#page", 250)
+        b.wait_for_draw(before)
+        self.assert_address("1993-06")
+        self.assert_shows(selk_png("1993-06"), "swiped back")
+        before = b.draws()
+        b.click("#back")
+        b.wait_for_draw(before)
+        self.assert_address("1993-05")
+        for month in ("1993-06", "1993-07", "1993-06"):
+            before = b.draws()
+            b.evaluate("history.back()")
+            b.wait_for_draw(before)
+            self.assert_address(month)
+        self.assert_shows(selk_png("1993-06"), "back in the history")
+
+    def test_download_gives_the_programs_bytes(self):
+        b = self.browser
+        requests = [(dict(month="1993-05"), "selk-1993-05.png"),
+                    (dict(month="2026-03", months=12, south=True, at="02:30"), "selk-2026-03-12-months-south-0230.png")]
+        for request, name in requests:
+            with self.subTest(**request), tempfile.TemporaryDirectory() as downloads:
+                b.allow_downloads(downloads)
+                b.navigate(self.server.url + address(**request))
+                b.click("#download")
+                path = os.path.join(downloads, name)
+                deadline = time.monotonic() + 60
+                while not os.path.exists(path) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                with open(path, "rb") as file:
+                    self.assertEqual(file.read(), selk_png(**request))
+
+    def test_the_accessibility_tree(self):
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        b.wait_for("document.getElementById('phase-list').textContent", what="the phase list")
+        b.page("Accessibility.enable")
+        nodes = b.page("Accessibility.getFullAXTree")["nodes"]
+        named = {}
+        for node in nodes:
+            role = node.get("role", {}).get("value")
+            name = node.get("name", {}).get("value", "")
+            named.setdefault(role, []).append(name)
+        # The picture: an image named for its month and its phases.
+        images = [n for n in named.get("image", []) if n.startswith("selk \u2014 May 1993")]
+        self.assertEqual(len(images), 1, named.get("image"))
+        self.assertIn("1993-05-06 05:34 +0200 full Moon", " ".join(images[0].split()))
+        # Every control, named.
+        for role, name in [("button", "previous"), ("button", "next"), ("button", "PNG"), ("button", "iCalendar"),
+                           ("textbox", "month (YYYY-MM)"), ("combobox", "Months"), ("checkbox", "South"),
+                           ("checkbox", "Ink saver")]:
+            self.assertIn(name, named.get(role, []), f"{role} {name}: {named.get(role)}")
+        # The phase list is text.
+        text = " ".join(" ".join(named.get("StaticText", [])).split())
+        self.assertIn("1993-05-21 16:07 +0200 new Moon", text)
+        # Each control in turn by Tab, each with a visible focus.
+        b.evaluate("document.activeElement.blur()")
+        seen = []
+        # (The hour field takes a Tab for each of its parts.)
+        for _ in range(14):
+            b.key("Tab")
+            seen.append(b.evaluate("(() => { const e = document.activeElement, s = getComputedStyle(e); "
+                                   "return [e.id, s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2]; })()"))
+        for control in ("back", "month", "next", "months", "south", "at", "download", "ics", "ink"):
+            self.assertTrue(any(visible for i, visible in seen if i == control), f"{control}: {seen}")
+
+    def test_installable_over_http(self):
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        b.wait_for("navigator.serviceWorker.controller !== null", what="the service worker")
+        b.wait_for("!!document.querySelector('link[rel=manifest]')", what="the manifest's link")
+        deadline = time.monotonic() + 30
+        errors = None
+        while time.monotonic() < deadline:
+            errors = b.page("Page.getInstallabilityErrors")["installabilityErrors"]
+            if not errors:
+                break
+            time.sleep(0.2)
+        self.assertEqual(errors, [])
+        # The favicon is there: no 404 for it.
+        with urllib.request.urlopen(self.server.url + "icon-128.png", timeout=10) as icon:
+            self.assertEqual(icon.read(8), b"\x89PNG\r\n\x1a\n")
+
     def test_the_page_keeps_to_its_size(self):
         # The whole page (script and WebAssembly inside) as a server sends it compressed.
         with open(os.path.join(WEB, "selk.html"), "rb") as page:
@@ -359,21 +722,10 @@ class WebPage(unittest.TestCase):
         self.assertLessEqual(size, PAGE_BUDGET_BYTES,
                              f"the page is {size} bytes gzip'd, over its budget of {PAGE_BUDGET_BYTES}")
 
-    def test_loads_again_with_the_server_gone(self):
-        server = Server(os.path.join(WEB, "site"))
-        b = self.browser
-        try:
-            b.navigate(server.url + "#1993-05")
-            b.wait_for("navigator.serviceWorker.controller !== null", what="the service worker")
-            b.wait_for("caches.match(new URL('./', location.href).href).then(r => !!r)",
-                       what="the page kept by the service worker")
-        finally:
-            server.stop()
-        self.assertTrue(server.refuses_connections(), "the server still answers")
-        with self.assertRaises(OSError):
-            urllib.request.urlopen(server.url, timeout=5)
-        b.navigate(server.url + "?months=2#1993-05")
-        self.assert_shows(selk_png("1993-05", months=2), "the page without its server")
+
+@unittest.skipUnless(browser.firefox_available(), "Firefox ESR is not installed")
+class Firefox(Behaviours, unittest.TestCase):
+    driver = browser.Firefox
 
 
 if __name__ == "__main__":

@@ -1,0 +1,87 @@
+// The web page's address and keys, read by its own code built natively: every value the command
+// line would refuse is refused with the command line's message, and the page's keys are the
+// display's codes.
+#include "web_address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/display.h"
+#include "web_keys.h"
+
+namespace selk {
+namespace {
+
+struct address_case {
+    std::string search, hash;
+    int year, month, months;  // year 0: this month
+    bool south;
+    int at_minutes;
+    std::string error;
+};
+
+TEST(WebAddress, ReadsWhatTheCommandLineTakes) {
+    // clang-format off
+    const std::vector<address_case> cases{
+        {"", "", 0, 0, 1, false, -1, ""},
+        {"?month=1993-05", "", 1993, 5, 1, false, -1, ""},
+        {"", "#0001-01", 1, 1, 1, false, -1, ""},
+        // The hash names the month shown when both do (a step writes the hash).
+        {"?month=1993-05", "#9999-12", 9999, 12, 1, false, -1, ""},
+        {"?months=12&south=1&at=21%3A30", "#1993-05", 1993, 5, 12, true, 21 * 60 + 30, ""},
+        {"?south", "", 0, 0, 1, true, -1, ""},
+        {"?south=1&south=0", "", 0, 0, 1, false, -1, ""},
+        // Parameters of others are left alone.
+        {"?again=3&utm_source=x", "#1993-05", 1993, 5, 1, false, -1, ""},
+        {"?month=abc", "", 0, 0, 1, false, -1, "invalid month 'abc': use YYYY-MM, for example 1993-05"},
+        {"?month=0000-00", "", 0, 0, 1, false, -1, "invalid month '0000-00': use YYYY-MM, for example 1993-05"},
+        {"", "#1993-13", 0, 0, 1, false, -1, "invalid month '1993-13': use YYYY-MM, for example 1993-05"},
+        {"", "#%00x", 0, 0, 1, false, -1, "invalid month '\\x00x': use YYYY-MM, for example 1993-05"},
+        {"?months=1000", "", 0, 0, 1, false, -1,
+         "invalid number of months '1000': use a whole number from 1 to 12"},
+        {"?months=", "#1993-05", 0, 0, 1, false, -1,
+         "invalid number of months '': use a whole number from 1 to 12"},
+        {"?at=25:99", "", 0, 0, 1, false, -1, "invalid time '25:99': use HH:MM, for example 20:00"},
+        {"?at=9:00+pm", "", 0, 0, 1, false, -1, "invalid time '9:00 pm': use HH:MM, for example 20:00"},
+        {"?south=maybe", "", 0, 0, 1, false, -1, "invalid value for south 'maybe': use south=1 or south=0"},
+        // The first refused value is the message; those before it are kept, the month is not.
+        {"?months=3&at=24:00&months=99", "#1993-05", 0, 0, 3, false, -1,
+         "invalid time '24:00': use HH:MM, for example 20:00"},
+    };
+    // clang-format on
+    for (const address_case& c : cases) {
+        SCOPED_TRACE(c.search + c.hash);
+        const web_address address = read_web_address(c.search, c.hash);
+        EXPECT_EQ(address.error, c.error);
+        EXPECT_EQ(address.month.has_value(), c.year != 0);
+        if (address.month && c.year != 0) {
+            EXPECT_EQ(address.month->year, c.year);
+            EXPECT_EQ(address.month->month, c.month);
+        }
+        EXPECT_EQ(address.months, c.months);
+        EXPECT_EQ(address.south, c.south);
+        EXPECT_EQ(address.at_minutes, c.at_minutes);
+    }
+}
+
+TEST(WebAddress, DecodesPercentAndPlus) {
+    EXPECT_EQ(percent_decoded("21%3A00+x%2", true), "21:00 x%2");
+    EXPECT_EQ(percent_decoded("a+b%zz%41", false), "a+b%zzA");
+}
+
+TEST(WebKeys, AreTheDisplaysCodes) {
+    // clang-format off
+    const std::vector<std::pair<std::string, int>> keys{
+        {"ArrowRight", SELK_KEY_RIGHT}, {"ArrowLeft", SELK_KEY_LEFT}, {"ArrowUp", SELK_KEY_UP},
+        {"ArrowDown", SELK_KEY_DOWN},   {"PageUp", SELK_KEY_PAGE_UP}, {"PageDown", SELK_KEY_PAGE_DOWN},
+        {"Home", SELK_KEY_HOME},        {"n", 'n'},                  {"t", 't'},
+        {"Shift", SELK_KEY_OTHER},      {" ", SELK_KEY_OTHER},       {"é", SELK_KEY_OTHER},
+        {"", SELK_KEY_OTHER}};
+    // clang-format on
+    for (const auto& [name, code] : keys) EXPECT_EQ(key_code_of(name), code) << name;
+}
+
+}  // namespace
+}  // namespace selk
