@@ -421,6 +421,9 @@ class Behaviours:
                 if option.startswith("--"):
                     _, errors = selk_output([option, "--output=/dev/null"])
                     message = re.match(r"selk: (.*)\n", errors).group(1)
+                    # The page draws pictures only: the program's note on what the phase lists take
+                    # is not its business.
+                    message = message.removesuffix(" (any number with --phases or --ics)")
                 else:
                     message = option
                 b.navigate(self.server.url + where)
