@@ -21,8 +21,7 @@ std::string padded(int value, std::size_t width) {
 }
 
 std::string month_in_words(calendar_month_name m) {
-    if (m.month >= 1 && m.month <= 12)
-        return std::string(month_name(m.month)) + " " + padded(m.year, 4);
+    if (m.month >= 1 && m.month <= 12) return std::string(month_name(m.month)) + " " + padded(m.year, 4);
     return std::to_string(m.year) + "/" + std::to_string(m.month);
 }
 
@@ -45,8 +44,9 @@ calendars_shown calendars_of(const title_subject& subject) {
     const calendar_reform reform = *subject.calendar;
     if (!is_julian_day(first_day_of_month(first.year, first.month, reform), reform))
         return calendars_shown::gregorian;
-    return is_julian_day(end_day_of_month(last.year, last.month, reform) - 1, reform) ? calendars_shown::julian
-                                                                                      : calendars_shown::both;
+    return is_julian_day(end_day_of_month(last.year, last.month, reform) - 1, reform)
+               ? calendars_shown::julian
+               : calendars_shown::both;
 }
 
 std::string evening(const title_subject& subject) {
@@ -55,28 +55,36 @@ std::string evening(const title_subject& subject) {
            escaped(subject.zone);
 }
 
+// The words of one way of writing a title.
+struct title_words {
+    std::string_view start;
+    std::string (*month)(calendar_month_name);
+    std::string_view julian;  // after the months when all their dates are Julian
+    std::string_view both;    // when they run from Julian into Gregorian dates
+    std::string_view before_hour;
+};
+
+std::string title_in(const title_subject& subject, const title_words& words) {
+    std::string title = std::string(words.start) + words.month(subject.first);
+    if (const auto last = last_month(subject)) title += " to " + words.month(*last);
+    const calendars_shown calendars = calendars_of(subject);
+    if (calendars == calendars_shown::julian) title += words.julian;
+    if (calendars == calendars_shown::both) title += words.both;
+    if (subject.local_evening) title += std::string(words.before_hour) + evening(subject);
+    return title;
+}
+
 }  // namespace
 
 std::string_view month_name(int month) { return month_names[static_cast<std::size_t>(month - 1)]; }
 
 std::string window_title(const title_subject& subject) {
-    std::string title = "selk \u2014 " + month_in_words(subject.first);
-    if (const auto last = last_month(subject)) title += " to " + month_in_words(*last);
-    const calendars_shown calendars = calendars_of(subject);
-    if (calendars == calendars_shown::julian) title += ", Julian calendar";
-    if (calendars == calendars_shown::both) title += ", Julian and Gregorian calendars";
-    if (subject.local_evening) title += ", " + evening(subject);
-    return title;
+    return title_in(subject, {"selk \u2014 ", month_in_words, ", Julian calendar",
+                              ", Julian and Gregorian calendars", ", "});
 }
 
 std::string png_title(const title_subject& subject) {
-    std::string title = "selk " + month_in_digits(subject.first);
-    if (const auto last = last_month(subject)) title += " to " + month_in_digits(*last);
-    const calendars_shown calendars = calendars_of(subject);
-    if (calendars == calendars_shown::julian) title += " Julian";
-    if (calendars == calendars_shown::both) title += " Julian-Gregorian";
-    if (subject.local_evening) title += " " + evening(subject);
-    return title;
+    return title_in(subject, {"selk ", month_in_digits, " Julian", " Julian-Gregorian", " "});
 }
 
 }  // namespace selk
