@@ -17,14 +17,14 @@ std::string_view name_of(std::string_view argument) { return argument.substr(0, 
 // Digits only, no sign: every range asked for here is of numbers 0 or more.
 std::optional<int> parse_whole_number(std::string_view text, int low, int high) {
     if (text.empty()) return std::nullopt;
-    int value = 0;
+    int64_t value = 0;  // wider than int: high may be the largest int
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
         if (value > high) return std::nullopt;
     }
     if (value < low) return std::nullopt;
-    return value;
+    return static_cast<int>(value);
 }
 
 bool all_digits(std::string_view text) {
