@@ -49,7 +49,6 @@ constexpr double year_2000_start = 2451544.5;  // JD of 2000-01-01 0h, the decim
 constexpr double days_per_gregorian_year = 365.2425;
 constexpr double own_polynomial_epoch = 2415020.0;  // JD
 constexpr double days_per_julian_century = 36525.0;
-constexpr double seconds_per_day = 86400.0;
 
 // Morrison and Stephenson's long-term parabola, u in centuries from 1820.
 double long_term_parabola(double year) {

@@ -8,7 +8,14 @@
 #include <immintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#if defined(__clang__) && !defined(_Bool)
+// glibc's header is C: clang's C++, unlike g++, has no _Bool.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #define SELK_CPU_FEATURES_FROM_GLIBC 1
 #else
 #define SELK_CPU_FEATURES_FROM_GLIBC 0
