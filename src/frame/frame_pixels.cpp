@@ -39,7 +39,7 @@ constexpr std::array<uint32_t, 256> make_spread_table() {
     }
     return table;
 }
-#if SELK_FRAME_TABLE_AT_START
+#if SELK_TABLES_AT_START
 // The web page fills the table as it starts rather than carry its kilobyte.
 std::array<uint32_t, 256> spread_table_at_start() { return make_spread_table(); }
 const std::array<uint32_t, 256> spread = spread_table_at_start();

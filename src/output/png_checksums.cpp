@@ -18,7 +18,7 @@ namespace selk {
 namespace {
 
 // The reflected CRC-32 of every byte value, polynomial EDB88320h.
-constexpr std::array<uint32_t, 256> crc_table = [] {
+constexpr std::array<uint32_t, 256> make_crc_table() {
     std::array<uint32_t, 256> table{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
@@ -26,7 +26,14 @@ constexpr std::array<uint32_t, 256> crc_table = [] {
         table[n] = c;
     }
     return table;
-}();
+}
+#if SELK_TABLES_AT_START
+// The web page fills the table as it starts rather than carry its kilobyte of random bits.
+std::array<uint32_t, 256> crc_table_at_start() { return make_crc_table(); }
+const std::array<uint32_t, 256> crc_table = crc_table_at_start();
+#else
+constexpr std::array<uint32_t, 256> crc_table = make_crc_table();
+#endif
 
 constexpr uint32_t adler_modulus = 65521;
 // The most bytes whose sums cannot overflow 32 bits before the modulus is taken (zlib's NMAX).
