@@ -8,6 +8,7 @@
 #include <new>
 
 #include "frame/byte_words.h"
+#include "frame/computed_table.h"
 
 namespace selk {
 
@@ -39,13 +40,7 @@ constexpr std::array<uint32_t, 256> make_spread_table() {
     }
     return table;
 }
-#if SELK_TABLES_AT_START
-// The web page fills the table as it starts rather than carry its kilobyte.
-std::array<uint32_t, 256> spread_table_at_start() { return make_spread_table(); }
-const std::array<uint32_t, 256> spread = spread_table_at_start();
-#else
-constexpr std::array<uint32_t, 256> spread = make_spread_table();
-#endif
+constexpr const std::array<uint32_t, 256>& spread = computed_table<make_spread_table>;
 
 // Four plane bytes (8 pixels) as 4 bytes of packed pixels.
 constexpr uint32_t pack_byte_by(const std::array<uint32_t, 256>& table, uint8_t p0, uint8_t p1, uint8_t p2,

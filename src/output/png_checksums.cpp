@@ -14,6 +14,8 @@
 #define SELK_CPU_FEATURES_FROM_GLIBC 0
 #endif
 
+#include "frame/computed_table.h"
+
 namespace selk {
 namespace {
 
@@ -27,13 +29,8 @@ constexpr std::array<uint32_t, 256> make_crc_table() {
     }
     return table;
 }
-#if SELK_TABLES_AT_START
-// The web page fills the table as it starts rather than carry its kilobyte of random bits.
-std::array<uint32_t, 256> crc_table_at_start() { return make_crc_table(); }
-const std::array<uint32_t, 256> crc_table = crc_table_at_start();
-#else
-constexpr std::array<uint32_t, 256> crc_table = make_crc_table();
-#endif
+// (A kilobyte of random bits: the web page computes it.)
+constexpr const std::array<uint32_t, 256>& crc_table = computed_table<make_crc_table>;
 
 constexpr uint32_t adler_modulus = 65521;
 // The most bytes whose sums cannot overflow 32 bits before the modulus is taken (zlib's NMAX).
