@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "calendar/delta_t.h"
 
@@ -46,6 +47,40 @@ constexpr std::array<double, 27> annual_seconds = {
 
 static_assert(first_biennial_year + 2 * (biennial_seconds.size() - 1) + 2 == first_annual_year);
 
+// The tables as the program holds them: whole units above a base, a quarter of the size of the
+// doubles (the page carries them), and every value read back the very double written above.
+struct whole_units {
+    double per_second;
+    int base;
+
+    constexpr double seconds(int units) const { return static_cast<double>(base + units) / per_second; }
+};
+constexpr whole_units biennial_units{10.0, 0};        // tenths of a second
+constexpr whole_units annual_units{10000.0, 630000};  // ten-thousandths above 63 s
+
+template <typename Whole, std::size_t n>
+constexpr std::array<Whole, n> in_units(const std::array<double, n>& seconds, whole_units units) {
+    std::array<Whole, n> wholes{};
+    for (std::size_t k = 0; k < n; ++k) {
+        const double scaled = seconds[k] * units.per_second - units.base;
+        wholes[k] = static_cast<Whole>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    }
+    return wholes;
+}
+
+template <typename Whole, std::size_t n>
+constexpr bool read_back_exactly(const std::array<Whole, n>& wholes, const std::array<double, n>& seconds,
+                                 whole_units units) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (units.seconds(wholes[k]) != seconds[k]) return false;
+    return true;
+}
+
+constexpr auto biennial_tenths = in_units<int16_t>(biennial_seconds, biennial_units);
+constexpr auto annual_above_base = in_units<uint16_t>(annual_seconds, annual_units);
+static_assert(read_back_exactly(biennial_tenths, biennial_seconds, biennial_units));
+static_assert(read_back_exactly(annual_above_base, annual_seconds, annual_units));
+
 constexpr int last_table_year = first_annual_year + static_cast<int>(annual_seconds.size()) - 1;
 constexpr double blend_in_years = 20.0;   // before the table: from the long-term model to its first value
 constexpr double blend_out_end = 2150.0;  // after it: from its last value to the long-term model
@@ -57,17 +92,18 @@ struct table_node {
 };
 
 table_node node(std::size_t k) {
-    if (k < biennial_seconds.size())
-        return {first_biennial_year + 2.0 * static_cast<double>(k), biennial_seconds[k]};
-    const std::size_t j = k - biennial_seconds.size();
-    return {first_annual_year + static_cast<double>(j), annual_seconds[j]};
+    if (k < biennial_tenths.size())
+        return {first_biennial_year + 2.0 * static_cast<double>(k),
+                biennial_units.seconds(biennial_tenths[k])};
+    const std::size_t j = k - biennial_tenths.size();
+    return {first_annual_year + static_cast<double>(j), annual_units.seconds(annual_above_base[j])};
 }
 
 // The last node at or before a year of first_biennial_year up to (not including) last_table_year.
 std::size_t node_at_or_before(double year) {
     if (year < first_annual_year)
         return static_cast<std::size_t>(std::floor((year - first_biennial_year) / 2.0));
-    return biennial_seconds.size() + static_cast<std::size_t>(std::floor(year - first_annual_year));
+    return biennial_tenths.size() + static_cast<std::size_t>(std::floor(year - first_annual_year));
 }
 
 double blend(double from_value, double to_value, double weight) {
@@ -82,11 +118,11 @@ double observed_delta_t_seconds(double decimal_year) {
         return delta_t_seconds(y);
     if (y < first_biennial_year) {
         const double weight = (y - (first_biennial_year - blend_in_years)) / blend_in_years;
-        return blend(delta_t_seconds(y), biennial_seconds.front(), weight);
+        return blend(delta_t_seconds(y), biennial_units.seconds(biennial_tenths.front()), weight);
     }
     if (y >= last_table_year) {
         const double weight = (y - last_table_year) / (blend_out_end - last_table_year);
-        return blend(annual_seconds.back(), delta_t_seconds(y), weight);
+        return blend(annual_units.seconds(annual_above_base.back()), delta_t_seconds(y), weight);
     }
     const std::size_t k = node_at_or_before(y);
     const table_node before = node(k);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "frame/byte_words.h"
+#include "frame/computed_table.h"
 
 namespace selk {
 
@@ -39,11 +40,15 @@ constexpr std::array<uint32_t, 256> make_spread_table() {
     }
     return table;
 }
-constexpr std::array<uint32_t, 256> spread = make_spread_table();
+constexpr const std::array<uint32_t, 256>& spread = computed_table<make_spread_table>;
 
 // Four plane bytes (8 pixels) as 4 bytes of packed pixels.
-constexpr uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
-    return spread[p0] | spread[p1] << 1 | spread[p2] << 2 | spread[p3] << 3;
+constexpr uint32_t pack_byte_by(const std::array<uint32_t, 256>& table, uint8_t p0, uint8_t p1, uint8_t p2,
+                                uint8_t p3) {
+    return table[p0] | table[p1] << 1 | table[p2] << 2 | table[p3] << 3;
+}
+inline uint32_t pack_byte(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+    return pack_byte_by(spread, p0, p1, p2, p3);
 }
 
 // The colour number of pixel 0-7 of packed pixels.
@@ -51,8 +56,11 @@ constexpr unsigned packed_pixel(uint32_t packed, unsigned pixel) {
     return (packed >> (8 * (pixel / 2) + (pixel % 2 == 0 ? 4 : 0))) & 15u;
 }
 
-static_assert(pack_byte(0x80, 0, 0, 0) == 0x10 && pack_byte(0, 0, 0, 0x01) == 0x08000000);
-static_assert(packed_pixel(pack_byte(0x40, 0x40, 0, 0x40), 1) == 11);
+constexpr uint32_t pack_byte_checked(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+    return pack_byte_by(make_spread_table(), p0, p1, p2, p3);
+}
+static_assert(pack_byte_checked(0x80, 0, 0, 0) == 0x10 && pack_byte_checked(0, 0, 0, 0x01) == 0x08000000);
+static_assert(packed_pixel(pack_byte_checked(0x40, 0x40, 0, 0x40), 1) == 11);
 
 // Where row y of the planes begins.
 std::size_t row_start(const selk_frame& frame, int y) {

@@ -21,11 +21,13 @@
 #define SELK_CPU_FEATURES_FROM_GLIBC 0
 #endif
 
+#include "frame/computed_table.h"
+
 namespace selk {
 namespace {
 
 // The reflected CRC-32 of every byte value, polynomial EDB88320h.
-constexpr std::array<uint32_t, 256> crc_table = [] {
+constexpr std::array<uint32_t, 256> make_crc_table() {
     std::array<uint32_t, 256> table{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
@@ -33,7 +35,9 @@ constexpr std::array<uint32_t, 256> crc_table = [] {
         table[n] = c;
     }
     return table;
-}();
+}
+// (A kilobyte of random bits: the web page computes it.)
+constexpr const std::array<uint32_t, 256>& crc_table = computed_table<make_crc_table>;
 
 constexpr uint32_t adler_modulus = 65521;
 // The most bytes whose sums cannot overflow 32 bits before the modulus is taken (zlib's NMAX).
