@@ -42,7 +42,8 @@ EMSCRIPTEN_KEEPALIVE int selk_open(const char* search, const char* hash, const c
                               address.south,
                               address.at_minutes,
                               zone,
-                              shown.home};
+                              shown.home,
+                              address.reform};
     if (!request.home)
         request.home = selk::calendar_month_name{static_cast<int16_t>(request.year),
                                                  static_cast<int16_t>(request.month)};
@@ -68,6 +69,12 @@ EMSCRIPTEN_KEEPALIVE const int32_t* selk_state() {
         p.height_px,      static_cast<int32_t>(reinterpret_cast<uintptr_t>(p.rgba.data()))};
     std::copy(std::begin(state), std::end(state), numbers);
     return numbers;
+}
+
+// The calendar of what is shown as the address names it ("julian"), or empty for the default
+// (the table's names are literals, each ending in a zero).
+EMSCRIPTEN_KEEPALIVE const char* selk_reform() {
+    return shown.reform == selk::default_reform ? "" : selk::reform_of(shown.reform).name.data();
 }
 
 // The window's title for the picture shown, and its PNG file's (as selk --output names it).

@@ -39,6 +39,11 @@ void take(web_address& address, std::string_view name, std::string_view value) {
             address.at_minutes = at->hour * 60 + at->minute;
         else
             address.error = invalid_time_message(value);
+    } else if (name == "reform") {
+        if (const reform_row* row = find_reform(value))
+            address.reform = row->reform;
+        else
+            address.error = invalid_reform_message(value);
     }
 }
 

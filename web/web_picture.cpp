@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "calendar/day_number.h"
+#include "calendar/month_layout.h"
 #include "calendar/delta_t.h"
 #include "cli/options.h"
 #include "frame/frame_pixels.h"
@@ -39,6 +39,7 @@ page_run_settings settings_of(const web_request& request) {
     settings.months = request.months;
     settings.browse = true;
     settings.southern_sky = request.south;
+    settings.reform = request.reform;
     if (request.at_minutes >= 0) {
         settings.local_evening = clock_time{static_cast<int16_t>(request.at_minutes / 60),
                                             static_cast<int16_t>(request.at_minutes % 60)};
@@ -81,6 +82,7 @@ int take(const shown_picture* shown) {
 int render(const web_request& request) {
     if (!usable(request)) return web_bad_request;
     forget_picture();
+    picture.reform = request.reform;  // a step keeps the calendar
     const page_run_settings settings = settings_of(request);
     if (!loop) {
         init_machine(page_machine);
@@ -110,7 +112,7 @@ int guarded(auto&& work) {
 
 std::vector<local_phase> last_picture_phases() {
     if (!picture.frame) return {};
-    const std::optional<phase_months> months = months_for_phases(picture.first, picture.months);
+    const std::optional<phase_months> months = months_for_phases(picture.first, picture.months, picture.reform);
     return months ? phases_in_months(*months) : std::vector<local_phase>{};
 }
 
@@ -140,18 +142,22 @@ const std::vector<uint8_t>& last_web_png() {
 }
 
 std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day) {
-    if (!picture.frame || !loop || day < 1) return std::nullopt;
+    if (!picture.frame || !loop || year < first_browsable_year || year > last_browsable_year) return std::nullopt;
+    const int64_t asked = gregorian_day({year, month, day});
+    // (A date past the month's end is not one of its days.)
+    if (gregorian_date_of(asked) != civil_date{year, month, day}) return std::nullopt;
     const int columns = std::min(picture.months, poster_columns);
     for (int index = 0; index < picture.months; ++index) {
         const std::optional<calendar_month_name> shown = month_of_page(picture.first, index);
-        if (!shown || shown->year != year || shown->month != month) continue;
-        const auto y16 = static_cast<int16_t>(year), m16 = static_cast<int16_t>(month);
-        if (day > month_length(y16, m16)) return std::nullopt;
-        const int cell = first_weekday(y16, m16) + day - 1;
-        return picture_box{
-            index % columns * screen_width_px + cell_x(static_cast<int16_t>(cell % 7)),
-            index / columns * screen_height_px + cell_y(loop->page(), static_cast<int16_t>(cell / 7)),
-            cell_width, moon_size};
+        if (!shown) continue;
+        const month_layout layout = reform_month_layout(shown->year, shown->month, picture.reform);
+        for (int i = 0; i < layout.count; ++i) {
+            const laid_out_day& cell = layout.days[static_cast<std::size_t>(i)];
+            if (cell.day_count != asked) continue;
+            return picture_box{index % columns * screen_width_px + cell_x(cell.column),
+                               index / columns * screen_height_px + cell_y(loop->page(), cell.row), cell_width,
+                               moon_size};
+        }
     }
     return std::nullopt;
 }

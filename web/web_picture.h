@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calendar/month_step.h"
+#include "cli/options.h"
 #include "frame/display.h"
 
 namespace selk {
@@ -33,12 +34,14 @@ struct web_request {
     std::string zone;     // the zone's name for the titles
     // Where Home and t lead; nothing: the month shown.
     std::optional<calendar_month_name> home;
+    calendar_reform reform = default_reform;  // the calendar of the pages (--reform)
 };
 
 struct web_picture {
     std::optional<selk_frame> frame;  // the picture at its key wait, valid until the next request
     calendar_month_name first;        // the month of its first page
     int months = 1;
+    calendar_reform reform = default_reform;
     std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
     int width_px = 0;
     int height_px = 0;
@@ -61,14 +64,15 @@ const web_picture& last_web_picture();
 const std::vector<uint8_t>& last_web_png();
 
 // The box of a day's cell (its digits and its Moon) on the last picture, in its pixels, or
-// nothing when no page of it shows that day.
+// nothing when no page of it shows that day. The date is a Gregorian one, as the browser's clock
+// gives it; the pages show it in their own calendar.
 struct picture_box {
     int x = 0, y = 0, width = 0, height = 0;
 };
 std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day);
 
-// The phases of the last picture's months, as selk --phases prints them and as selk --ics
-// writes them, in the zone the page's Moons are seen from (`zone` names it).
+// The phases of the last picture's months (in its calendar), as selk --phases prints them and as
+// selk --ics writes them, in the zone the page's Moons are seen from (`zone` names it).
 std::string last_picture_phase_lines();
 std::string last_picture_icalendar(const std::string& zone);
 

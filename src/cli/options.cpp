@@ -318,10 +318,7 @@ private:
             options().reform_given = true;
             return;
         }
-        std::string names;
-        for (const reform_row& row : reform_table)
-            names += (names.empty() ? "" : ", ") + std::string(row.name);
-        fail("unknown calendar reform " + quoted(value) + ": use " + names);
+        fail(invalid_reform_message(value));
     }
 
     void set_display(std::string_view display) {
@@ -443,6 +440,12 @@ std::string invalid_months_message(std::string_view text) {
 
 std::string invalid_time_message(std::string_view text) {
     return "invalid time " + quoted(text) + ": use HH:MM, for example 20:00";
+}
+
+std::string invalid_reform_message(std::string_view text) {
+    std::string names;
+    for (const reform_row& row : reform_table) names += (names.empty() ? "" : ", ") + std::string(row.name);
+    return "unknown calendar reform " + quoted(text) + ": use " + names;
 }
 
 std::string nearest_option(std::string_view word) {

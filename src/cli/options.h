@@ -18,6 +18,8 @@ inline constexpr int max_window_scale = 32;
 inline constexpr int max_poster_months = 12;
 // --phases and --ics take any number of months; the span stops at the end of the calendar.
 inline constexpr int max_phase_months = 2147483647;
+// The calendar of the dates without --reform.
+inline constexpr calendar_reform default_reform = calendar_reform::year_1582;
 
 // A month named with --month=YYYY-MM: the year as written, 1-9999, and the month 1-12.
 struct named_month {
@@ -40,7 +42,7 @@ struct command_line {
     std::optional<std::string> ics_path;      // --ics=FILE, --ics FILE: the same as iCalendar
     std::optional<geographic_place> place;    // --place=LAT,LON: the Moons as that sky shows them
     bool rise_set = false;                    // --rise-set: moonrise and moonset at the place, no page
-    calendar_reform reform = calendar_reform::year_1582;  // --reform=WHEN
+    calendar_reform reform = default_reform;  // --reform=WHEN
     bool reform_given = false;
     bool now = false;  // --now: the Moon now in one line, no page
     // The program path and every argument that is not one of the options above, in order.
@@ -83,10 +85,11 @@ std::optional<clock_time> parse_clock_time(std::string_view text);
 // --months=N's value: a whole number 1 to max_poster_months, or nothing.
 std::optional<int> parse_poster_months(std::string_view text);
 
-// Why a --month, --months or --at value is refused, as the command line says it.
+// Why a --month, --months, --at or --reform value is refused, as the command line says it.
 std::string invalid_month_message(std::string_view text);
 std::string invalid_months_message(std::string_view text);
 std::string invalid_time_message(std::string_view text);
+std::string invalid_reform_message(std::string_view text);
 
 // The option nearest to an unknown long option by edit distance, letters compared without case
 // and a swap of two neighbours counted as one edit ("--ouput", "--scael" and "--OUTPUT" give

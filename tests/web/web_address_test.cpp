@@ -20,6 +20,7 @@ struct address_case {
     bool south;
     int at_minutes;
     std::string error;
+    calendar_reform reform = calendar_reform::year_1582;
 };
 
 TEST(WebAddress, ReadsWhatTheCommandLineTakes) {
@@ -46,6 +47,15 @@ TEST(WebAddress, ReadsWhatTheCommandLineTakes) {
         {"?at=25:99", "", 0, 0, 1, false, -1, "invalid time '25:99': use HH:MM, for example 20:00"},
         {"?at=9:00+pm", "", 0, 0, 1, false, -1, "invalid time '9:00 pm': use HH:MM, for example 20:00"},
         {"?south=maybe", "", 0, 0, 1, false, -1, "invalid value for south 'maybe': use south=1 or south=0"},
+        {"?reform=julian&month=1900-02", "", 1900, 2, 1, false, -1, "", calendar_reform::julian},
+        {"?reform=1752", "#1752-09", 1752, 9, 1, false, -1, "", calendar_reform::year_1752},
+        {"?reform=gregorian&reform=1582", "", 0, 0, 1, false, -1, ""},
+        {"?reform=Julian", "", 0, 0, 1, false, -1,
+         "unknown calendar reform 'Julian': use 1582, 1752, gregorian, julian"},
+        {"?reform=", "#1993-05", 0, 0, 1, false, -1, "unknown calendar reform '': use 1582, 1752, gregorian, julian"},
+        // A calendar before a refused value is kept for the month shown meanwhile.
+        {"?reform=julian&months=13", "", 0, 0, 1, false, -1,
+         "invalid number of months '13': use a whole number from 1 to 12", calendar_reform::julian},
         // The first refused value is the message; those before it are kept, the month is not.
         {"?months=3&at=24:00&months=99", "#1993-05", 0, 0, 3, false, -1,
          "invalid time '24:00': use HH:MM, for example 20:00"},
@@ -63,6 +73,7 @@ TEST(WebAddress, ReadsWhatTheCommandLineTakes) {
         EXPECT_EQ(address.months, c.months);
         EXPECT_EQ(address.south, c.south);
         EXPECT_EQ(address.at_minutes, c.at_minutes);
+        EXPECT_EQ(address.reform, c.reform);
     }
 }
 
