@@ -52,7 +52,7 @@ def selk_output(arguments, zone=None):
     return done.stdout, done.stderr.decode()
 
 
-def selk_png(month=None, months=1, south=False, at=None):
+def selk_png(month=None, months=1, south=False, at=None, reform=None):
     """The bytes of `selk --output` for the request."""
     with tempfile.TemporaryDirectory() as scratch:
         path = os.path.join(scratch, "page.png")
@@ -65,6 +65,8 @@ def selk_png(month=None, months=1, south=False, at=None):
             command.append("--south")
         if at:
             command.append(f"--at={at}")
+        if reform:
+            command.append(f"--reform={reform}")
         subprocess.run(command, check=True, env=dict(os.environ, TZ=ZONE), timeout=120,
                        stdout=subprocess.DEVNULL)
         with open(path, "rb") as file:
@@ -75,8 +77,8 @@ def rgb(png):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
-def address(month=None, months=1, south=False, at=None, hash_month=False):
-    query = []
+def address(month=None, months=1, south=False, at=None, reform=None, hash_month=False):
+    query = [f"reform={reform}"] if reform else []
     if month and not hash_month:
         query.append(f"month={month}")
     if months > 1:
@@ -211,6 +213,10 @@ class Behaviours:
         ("02:30 skipped in Berlin", dict(month="2026-03", at="02:30")),
         ("02:30 repeated in Berlin", dict(month="2026-10", at="02:30")),
         ("local mean time in Berlin", dict(month="1850-01", at="20:00", south=True)),
+        # The calendar reform: only the days the calendar has, each on its own weekday.
+        ("the Julian leap day of 1900", dict(month="1900-02", reform="julian")),
+        ("October 1582 without the dropped days", dict(month="1582-10")),
+        ("the British reform on a poster", dict(month="1752-08", months=3, reform="1752", hash_month=True)),
     ]
 
     def check_cases(self, base, cases):
@@ -415,6 +421,7 @@ class Behaviours:
         refused = [("?month=abc", "--month=abc"), ("?month=0000-00", "--month=0000-00"),
                    ("#1993-13", "--month=1993-13"), ("?months=1000", "--months=1000"),
                    ("?months=0&month=1993-05", "--months=0"), ("?at=25:99", "--at=25:99"),
+                   ("?reform=Julian#1900-02", "--reform=Julian"), ("?reform=1700", "--reform=1700"),
                    ("?south=maybe", "invalid value for south 'maybe': use south=1 or south=0")]
         for where, option in refused:
             with self.subTest(where):
@@ -470,11 +477,66 @@ class Behaviours:
                     if b is not self.browser:
                         b.close()
 
+    def test_the_phases_of_months_with_julian_dates(self):
+        """The list and the file take the months of the page's calendar: the list's dates are
+        written in it, the iCalendar file's in the Gregorian calendar, as the program's are."""
+        b = self.browser
+        # (the address, the program's options, the iCalendar file's name)
+        months = [("?reform=julian#1900-02", ["--reform=julian", "--month=1900-02"], "selk-1900-02-reform-julian.ics"),
+                  ("#1504-03", ["--month=1504-03"], "selk-1504-03.ics"),
+                  ("?months=2&reform=1752#1752-09", ["--reform=1752", "--month=1752-09", "--months=2"],
+                   "selk-1752-09-2-months-reform-1752.ics")]
+        for where, options, name in months:
+            with self.subTest(where):
+                b.navigate(self.server.url + where)
+                b.wait_for("document.getElementById('phase-list').textContent", what="the phase list")
+                lines, _ = selk_output(options + ["--phases"])
+                self.assertEqual(b.evaluate("document.getElementById('phase-list').textContent"), lines.decode())
+                b.evaluate("save = (data, type, name) => { window.saved = [data, name]; }")
+                b.click("#ics")
+                ics, _ = selk_output(options + ["--ics=-"])
+                self.assertEqual(b.evaluate("saved"), [ics.decode(), name])
+
+    def test_the_calendar_stays_in_the_address(self):
+        b = self.browser
+        b.navigate(self.server.url + "?reform=julian&utm_source=x#1900-02")
+        self.assertEqual(b.evaluate("document.title"), "selk \u2014 February 1900, Julian calendar")
+        # Its 29th day is the Gregorian 13 March: on the page, where the Gregorian calendar has none.
+        self.assertTrue(b.evaluate("!!_selk_day_cell(1900, 3, 13)"))
+        self.step("ArrowRight")
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?utm_source=x&reform=julian#1900-03")
+        self.assert_shows(selk_png("1900-03", reform="julian"), "a step in the Julian calendar")
+        before = b.draws()
+        b.click("#south")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?utm_source=x&reform=julian&south=1#1900-03")
+        before = b.draws()
+        b.evaluate("const f = document.getElementById('month'); f.value = '1900-01'; "
+                   "f.dispatchEvent(new Event('change'))")
+        b.wait_for_draw(before)
+        self.assert_shows(selk_png("1900-01", south=True, reform="julian"), "a month typed in")
+        for where, request in [("?utm_source=x&reform=julian&south=1#1900-03", dict(month="1900-03", south=True)),
+                               ("?utm_source=x&reform=julian#1900-03", dict(month="1900-03")),
+                               ("?reform=julian&utm_source=x#1900-02", dict(month="1900-02"))]:
+            with self.subTest(back_to=where):
+                before = b.draws()
+                b.evaluate("history.back()")
+                b.wait_for_draw(before)
+                self.assertEqual(b.evaluate("location.search + location.hash"), where)
+                self.assert_shows(selk_png(reform="julian", **request), where)
+        # A refused calendar is not carried on: the next step's address has the default.
+        b.navigate(self.server.url + "?reform=maybe")
+        self.step("ArrowRight")
+        self.assertNotIn("reform", b.evaluate("location.search"))
+
     def test_the_png_files_name_tells_requests_apart(self):
         b = self.browser
         names = [(dict(month="1993-05"), "selk-1993-05.png"),
                  (dict(month="2026-03", months=12, south=True, at="02:30"), "selk-2026-03-12-months-south-0230.png"),
-                 (dict(month="0999-01", at="21:00"), "selk-0999-01-2100.png")]
+                 (dict(month="0999-01", at="21:00"), "selk-0999-01-2100.png"),
+                 (dict(month="1752-09", months=2, reform="1752", south=True), "selk-1752-09-2-months-reform-1752-south.png"),
+                 # The default calendar named or not: the same file.
+                 (dict(month="1582-10", reform="1582"), "selk-1582-10.png")]
         for request, name in names:
             with self.subTest(name):
                 b.navigate(self.server.url + address(**request))
@@ -654,7 +716,8 @@ class Chromium(Behaviours, unittest.TestCase):
     def test_download_gives_the_programs_bytes(self):
         b = self.browser
         requests = [(dict(month="1993-05"), "selk-1993-05.png"),
-                    (dict(month="2026-03", months=12, south=True, at="02:30"), "selk-2026-03-12-months-south-0230.png")]
+                    (dict(month="2026-03", months=12, south=True, at="02:30"), "selk-2026-03-12-months-south-0230.png"),
+                    (dict(month="1900-02", reform="julian"), "selk-1900-02-reform-julian.png")]
         for request, name in requests:
             with self.subTest(**request), tempfile.TemporaryDirectory() as downloads:
                 b.allow_downloads(downloads)
