@@ -48,6 +48,14 @@ std::string quoted_zone() {
     return "'" + escaped(tz != nullptr ? tz : "") + "'";
 }
 
+// The zone the local times are in; a TZ the library cannot read is said once, with what UTC then
+// stands in for ("the times are given in UTC").
+local_zone zone_for(const char* in_utc_instead) {
+    local_zone zone = find_local_zone();
+    if (zone.unknown) print_error("unknown time zone " + quoted_zone() + " in TZ: " + in_utc_instead);
+    return zone;
+}
+
 int report_usage_error(const std::string& message) {
     print_error(message + "\nTry 'selk --help' for more information.");
     return exit_usage_or_display_error;
@@ -206,8 +214,7 @@ int run_rise_set(machine& m, const command_line& options) {
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;
     }
-    if (find_local_zone().unknown)
-        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    zone_for("the times are given in UTC");
     report_span_cuts(*months, "rise and set times");
     return print_answer("rise and set times", rise_set_lines(moon_days(*months, *options.place)));
 }
@@ -226,9 +233,7 @@ int run_phases(machine& m, const command_line& options) {
                     std::to_string(last_phase_year));
         return exit_usage_or_display_error;
     }
-    const local_zone zone = find_local_zone();
-    if (zone.unknown)
-        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    const local_zone zone = zone_for("the times are given in UTC");
     report_span_cuts(*months, "phases");
     const std::vector<local_phase> phases = phases_in_months(*months);
     if (options.ics_path) {
@@ -256,9 +261,7 @@ int run_now(machine& m, const command_line& options) {
             options.arguments[i].front() <= '9')
             return report_usage_error("--now shows the Moon of today: it takes no month ('" +
                                       escaped(options.arguments[i]) + "')");
-    const local_zone zone = find_local_zone();
-    if (zone.unknown)
-        print_error("unknown time zone " + quoted_zone() + " in TZ: the times are given in UTC");
+    const local_zone zone = zone_for("the times are given in UTC");
     int64_t instant = get_system_time(m);
     if (options.local_evening) {
         const system_date today = get_system_date(m);
@@ -309,10 +312,7 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
     // A place's sky is drawn at the page's evening hour on the place's own clock.
     if (options.place && !settings.local_evening) settings.local_evening = page_evening;
     if (settings.local_evening) {
-        const local_zone zone = find_local_zone();
-        settings.zone = zone.name;
-        if (zone.unknown)
-            print_error("unknown time zone " + quoted_zone() + " in TZ: the Moons are drawn for UTC");
+        settings.zone = zone_for("the Moons are drawn for UTC").name;
     }
     // Pages named by yymm arguments keep the Delta T they always had; the months the options name
     // take the one sound for every year.
