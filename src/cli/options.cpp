@@ -133,17 +133,11 @@ private:
         if (o.phases || o.ics_path)
             fail(std::string("--rise-set cannot be used with ") + (o.phases ? "--phases" : "--ics") +
                  ": list one at a time");
-        const auto refuse = [&](bool given, const char* other) {
-            if (given)
-                fail(std::string("--rise-set lists moonrise and moonset instead of drawing the page: it cannot be "
-                                 "used with ") +
-                     other);
-        };
-        refuse(o.output_path.has_value(), "--output");
-        refuse(!o.display.empty(), "--display");
-        refuse(o.browse, "--browse");
-        refuse(o.scale != 0, "--scale");
-        refuse(o.local_evening.has_value(), "--at (the times are listed in the local time of TZ)");
+        // (--south beside --place is refused above, with its own reason.)
+        const std::string what = "--rise-set lists moonrise and moonset instead of drawing the page";
+        refuse_beside(what, page_options());
+        const given_option at{o.local_evening.has_value(), "--at (the times are listed in the local time of TZ)"};
+        refuse_beside(what, {&at, 1});
     }
 
     // --now prints one line of text for today (--at's hour, --reform aside, is all it takes).
