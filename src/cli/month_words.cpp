@@ -1,9 +1,9 @@
 #include "cli/month_words.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "cli/month_selection.h"
+#include "phases/phase_list.h"
 #include "process/message_text.h"
 #include "run/page_titles.h"
 
@@ -38,10 +38,8 @@ std::optional<named_month> month_of(int32_t year, int32_t month) {
 // "for May 1993 use --month=1993-05", or the plain hint when no month is likely meant.
 std::string suggestion(const month_word& word) {
     if (!word.meant) return "for a month use --month=YYYY-MM";
-    char month[16];
-    std::snprintf(month, sizeof month, "%04d-%02d", word.meant->year, word.meant->month);
-    return "for " + std::string(month_name(word.meant->month)) + " " +
-           std::to_string(word.meant->year) + " use --month=" + month;
+    return "for " + std::string(month_name(word.meant->month)) + " " + zero_padded(word.meant->year, 4) +
+           " use --month=" + month_text({word.meant->year, word.meant->month});
 }
 
 }  // namespace

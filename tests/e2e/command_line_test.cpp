@@ -216,6 +216,9 @@ TEST_F(CommandLine, MonthWordsThatAreNotYymmAreNamedOnStderr) {
         {{"--south", "1993-05", "-o", "x.png"}, refused + "--south" + meant},
         {{"--reform=1752", "1993-05"},         refused + "--reform" + meant},
         {{"--now", "1993-05"},                 refused + "--now" + meant},
+        // A year below 1000 reads as a year, as the titles write it.
+        {{"--phases", "0999-05"},
+         "selk: '0999-05' is not yymm (digits only) with --phases; for May 0999 use --month=0999-05\n" + try_help},
     };
     // clang-format on
     for (const auto& [arguments, message] : with_a_mode) {
