@@ -24,8 +24,7 @@ launch() {
     "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     cleanup_pids="$cleanup_pids $pid"
-    timeout 10 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 ||
-        fail "no window appeared for $*: $(cat "$work/err")"
+    wait_for_window "$pid" "for $*"
 }
 
 # Runs the command where it cannot wait on a terminal; sets status, keeps stderr.

@@ -40,8 +40,7 @@ launch() {
     "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     cleanup_pids="$cleanup_pids $pid"
-    wid=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] || fail "no window appeared for $*: $(cat "$work/err")"
+    wait_for_window "$pid" "for $*"
 }
 
 # True when the window's picture, cropped to geometry (WxH+X+Y), equals the expected file.

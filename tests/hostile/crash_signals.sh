@@ -47,8 +47,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&
         "$program" --display=window 9305 >"$work/out" 2>"$work/err" &
         pid=$!
         cleanup_pids="$cleanup_pids $pid"
-        timeout 10 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 ||
-            fail "window, SIG$signal: no window appeared: $(cat "$work/err")"
+        wait_for_window "$pid" "window, SIG$signal"
         kill -s "$signal" "$pid"
         { wait_for_exit "$pid" 1; } 2>/dev/null  # no "Segmentation fault" from bash
         expected=$((128 + $(kill -l "$signal")))
