@@ -56,23 +56,18 @@ wait_for_exit() {
 
 # Waits up to SECONDS (default 10) for a visible window of process PID, which writes its errors
 # to $work/err, and sets wid to it. Otherwise fails with WHAT and what was seen instead: the
-# process ended (its status and errors), or no window yet (xdotool's last complaint, the X
-# server's log).
+# process ended (its status and errors), or it runs without a window (xdotool's complaint, the X
+# server's log). One xdotool waits (--sync), so the X server is not asked again and again.
 wait_for_window() {
     local pid=$1 what=$2 seconds=${3:-10}
-    local tries=$((seconds * 20))
-    while :; do
-        wid=$(xdotool search --onlyvisible --pid "$pid" 2>"$work/xdotool.err" | head -n 1)
-        [ -n "$wid" ] && return 0
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            fail "$what: no window appeared; the program ended with status $?: $(cat "$work/err")"
-        fi
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "$what: no window appeared in $seconds s: $(cat "$work/err");" \
-            "xdotool: $(cat "$work/xdotool.err"); X server: $(tail -n 5 "$work/xvfb.log" 2>/dev/null)"
-        sleep 0.05
-    done
+    wid=$(timeout "$seconds" xdotool search --sync --onlyvisible --pid "$pid" 2>"$work/xdotool.err" | head -n 1)
+    [ -n "$wid" ] && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        fail "$what: no window appeared; the program ended with status $?: $(cat "$work/err")"
+    fi
+    fail "$what: no window appeared in $seconds s: $(cat "$work/err");" \
+        "xdotool: $(cat "$work/xdotool.err"); X server: $(tail -n 5 "$work/xvfb.log" 2>/dev/null)"
 }
 
 # Starts Xvfb on a free display number, 1920 x 1080 at 24 bits (or the WxHxD given), and
