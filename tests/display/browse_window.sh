@@ -100,13 +100,13 @@ expected 4912 --month=2049-12
 wait_until 30 shows 4912 640x400 "selk — December 2049" ||
     fail "the first page is not December 2049: $(picture_difference 4912 "$work/4912.png" "$work/shot.png")"
 step Right 2050-01 "selk — January 2050" --month=2050-01
-kill "$pid"; wait_for_exit "$pid" 30
+signal_own "$pid"; wait_for_exit "$pid" 30
 launch --browse --month=9999-12
 expected 9999-12 --month=9999-12
 wait_until 30 shows 9999-12 640x400 "selk — December 9999" ||
     fail "the first page is not December 9999: $(picture_difference 9999-12 "$work/9999-12.png" "$work/shot.png")"
 step Right 9999-12 "selk — December 9999" --month=9999-12
-kill -TERM "$pid"; wait_for_exit "$pid" 30
+signal_own "$pid" TERM; wait_for_exit "$pid" 30
 [ "$status" = 143 ] || fail "SIGTERM while browsing: status $status, expected 143"
 pass "SIGTERM while browsing ends with 143"
 

@@ -21,9 +21,22 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE
 cleanup_pids=""
 xvfb_pid=""
+
+# Sends SIGNAL (TERM unless named) to PID only while it is still a child of this shell. Bash reaps
+# a child as soon as it ends, and from then on its number may belong to any process on the
+# machine: with pid_max at 32768 a busy test run goes round in minutes, and a stale kill ends
+# another test's X server or browser.
+signal_own() {
+    local pid=$1 signal=${2:-TERM} stat parent
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+    read -r _ parent _ <<<"${stat##*) }"
+    [ "$parent" = "$BASHPID" ] || return 0
+    kill -s "$signal" "$pid" 2>/dev/null
+}
+
 cleanup() {
-    for pid in $cleanup_pids; do kill "$pid" 2>/dev/null; done
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    for pid in $cleanup_pids; do signal_own "$pid"; done
+    if [ -n "$xvfb_pid" ]; then signal_own "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; fi
     if [ -n "${tmux_socket:-}" ]; then tmux -L "$tmux_socket" kill-server 2>/dev/null; fi
     rm -rf "$work"
 }
@@ -50,7 +63,7 @@ wait_for_exit() {
     if wait_until "$seconds" process_ended "$pid"; then
         wait "$pid"; status=$?
     else
-        kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; status=timeout
+        signal_own "$pid" KILL; wait "$pid" 2>/dev/null; status=timeout
     fi
 }
 

@@ -319,10 +319,10 @@ run_case() {
             fi
         fi
     fi
-    kill "$tpid" 2>/dev/null; wait "$tpid" 2>/dev/null
+    signal_own "$tpid"; wait "$tpid" 2>/dev/null
     [[ $command == *tmux* ]] && tmux -L "$sock" kill-server 2>/dev/null
-    [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; wait "$wpid" 2>/dev/null; }
-    kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null
+    [ -n "$wpid" ] && { signal_own "$wpid"; wait "$wpid" 2>/dev/null; }
+    signal_own "$xpid"; wait "$xpid" 2>/dev/null
     if [ $ok = yes ]; then
         echo "PASS $name"
     else

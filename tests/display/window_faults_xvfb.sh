@@ -47,7 +47,7 @@ ulimit -c 0  # SIGQUIT, SIGXCPU, ... would leave core files
 # 1. Signals that end the program by default, beyond SIGINT, SIGTERM and SIGHUP.
 for signal in QUIT USR1 USR2 ALRM PIPE XCPU XFSZ VTALRM PROF IO PWR RTMIN RTMIN+3 RTMAX; do
     launch "${command[@]}"
-    kill -s "$signal" "$pid"
+    signal_own "$pid" "$signal"
     wait_for_exit "$pid" 30
     number=$(kill -l "$signal")
     [ "$status" = $((128 + number)) ] || fail "after SIG$signal the status is $status, expected $((128 + number))"
@@ -95,7 +95,7 @@ fi
 
 # 4. The X server goes away while the window is shown.
 launch "${command[@]}"
-kill "$xvfb_pid"
+signal_own "$xvfb_pid"
 wait_for_exit "$pid" 30
 [ "$status" = 2 ] || fail "after the X server went away the status is $status, expected 2: $(cat "$work/err")"
 grep -q "the window's display went away" "$work/err" || fail "no message for the lost display: $(cat "$work/err")"

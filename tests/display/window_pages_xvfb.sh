@@ -114,10 +114,10 @@ title_is "selk-window-pages page 51" || fail "the pages went on past 51: $(xdoto
 pass "fifty quick Right presses end exactly fifty pages on"
 
 # SIGCONT after SIGSTOP redraws a picture that was painted over meanwhile.
-kill -STOP "$pid"
+signal_own "$pid" STOP
 "$painter" "$wid" || fail "cannot paint over the window"
 shows "$work/page51-x2.png" && fail "painting over the window changed nothing"
-kill -CONT "$pid"
+signal_own "$pid" CONT
 wait_until 30 shows "$work/page51-x2.png" ||
     fail "after SIGCONT the picture is not redrawn: $(picture_difference after-sigcont "$work/page51-x2.png" "$work/shot.png")"
 pass "SIGCONT redraws the page"
@@ -139,7 +139,7 @@ pass "a 1920x800 poster at scale 1, back to the page at scale 2, minimum sizes f
 quit
 
 # 3. A desktop too small for the poster: halved, said in the title.
-kill "$xvfb_pid"
+signal_own "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 start_xvfb 1280x1024x24
 expected "$work/tall0-half.png" 0 1920x1600 1 --halved

@@ -165,7 +165,7 @@ within 30 shows 9305 ||
     fail "--scale=3 does not show the page at scale 2: $(not_shown 9305); $(messages)"
 messages | grep -q -- '--scale=3 does not fit the desktop (1920 x 1080): scale 2' ||
     fail "no note for --scale=3: $(messages)"
-kill -TERM "$pid"
+signal_own "$pid" TERM
 wait_for_exit "$pid" 30
 [ "$status" = 143 ] || fail "after SIGTERM the status is $status, expected 143"
 pass "--scale=3: scale 2 and a note; SIGTERM ends with 143"
@@ -173,7 +173,7 @@ pass "--scale=3: scale 2 and a note; SIGTERM ends with 143"
 # 4. weston goes away while the page is shown.
 launch 9305
 within 30 shows 9305 || fail "no page before weston is killed"
-kill "$weston_pid"
+signal_own "$weston_pid"
 wait_for_exit "$pid" 30
 [ "$status" = 2 ] || fail "after weston went away the status is $status, expected 2: $(messages)"
 grep -q "the window's display went away" "$work/err" || fail "no message for the lost display: $(messages)"

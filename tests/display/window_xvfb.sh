@@ -105,7 +105,7 @@ for asked in 3 32; do
     grep -q -- "--scale=$asked does not fit the desktop (1920 x 1080): scale 2" "$work/err" ||
         fail "no note for --scale=$asked: $(cat "$work/err")"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "--scale=$asked: more than the note on stderr: $(cat "$work/err")"
-    kill "$pid"; wait_for_exit "$pid" 30
+    signal_own "$pid"; wait_for_exit "$pid" 30
 done
 pass "--scale=3 and --scale=32 on 1920 x 1080: scale 2 and a one-line note"
 
@@ -114,7 +114,7 @@ for signal in TERM INT HUP; do
     launch "${scale_1_command[@]}"
     wait_until 30 shows "$work/screen-x1.png" 640x400+0+0 ||
         fail "no picture before SIG$signal: $(picture_difference "before-$signal" "$work/screen-x1.png" "$work/shot.png")"
-    kill -s "$signal" "$pid"
+    signal_own "$pid" "$signal"
     wait_for_exit "$pid" 30
     expected=$((128 + $(kill -l "$signal")))
     [ "$status" = "$expected" ] || fail "after SIG$signal the status is $status, expected $expected"

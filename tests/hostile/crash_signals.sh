@@ -48,7 +48,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&
         pid=$!
         cleanup_pids="$cleanup_pids $pid"
         wait_for_window "$pid" "window, SIG$signal"
-        kill -s "$signal" "$pid"
+        signal_own "$pid" "$signal"
         { wait_for_exit "$pid" 1; } 2>/dev/null  # no "Segmentation fault" from bash
         expected=$((128 + $(kill -l "$signal")))
         [ "$status" = "$expected" ] || fail "window, SIG$signal: status $status, expected $expected"

@@ -52,6 +52,32 @@ class BrowserError(Exception):
     pass
 
 
+class BrowserGone(Exception):
+    """The browser's connection closed under a test: what the browser said last goes with it.
+    Not a BrowserError, so that a wait does not poll a browser that is no longer there."""
+
+
+def account_of_end(process, log_path):
+    """How the browser process ended (or that it still runs) and the last lines it logged."""
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
+    status = process.poll()
+    if status is None:
+        ended = "the browser is still running"
+    elif status < 0:
+        ended = f"the browser was ended by signal {signal.Signals(-status).name}"
+    else:
+        ended = f"the browser exited with status {status}"
+    try:
+        with open(log_path, errors="replace") as log:
+            tail = log.read().splitlines()[-15:]
+    except OSError:
+        tail = []
+    return ended + "; its last messages:\n  " + "\n  ".join(tail or ["(none)"])
+
+
 class Common:
     """What both drivers share, on top of their evaluate()."""
 
@@ -152,14 +178,19 @@ class Browser(Common):
         message = {"id": self.next_id, "method": method, "params": params}
         if session:
             message["sessionId"] = session
-        self.socket.send(json.dumps(message))
-        while True:
-            answer = json.loads(self.socket.recv())
-            if answer.get("id") == self.next_id:
-                if "error" in answer:
-                    raise BrowserError(f"{method}: {answer['error']}")
-                return answer.get("result", {})
-            self.events.append(answer)
+        try:
+            self.socket.send(json.dumps(message))
+            while True:
+                answer = json.loads(self.socket.recv())
+                if answer.get("id") == self.next_id:
+                    break
+                self.events.append(answer)
+        except (websocket.WebSocketConnectionClosedException, ConnectionError) as error:
+            raise BrowserGone(f"{method}: the connection to Chromium closed ({error}): "
+                              + account_of_end(self.process, self.log.name)) from None
+        if "error" in answer:
+            raise BrowserError(f"{method}: {answer['error']}")
+        return answer.get("result", {})
 
     def page(self, method, **params):
         return self.call(method, session=self.session, **params)
@@ -267,7 +298,7 @@ class Firefox(Common):
                 self.call("session.new", capabilities={"alwaysMatch": {"acceptInsecureCerts": True}})
                 self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
                 return
-            except (BrowserError, OSError, websocket.WebSocketException):
+            except (BrowserError, BrowserGone, OSError, websocket.WebSocketException):
                 if self.socket is not None:
                     self.socket.close()
                 self.socket = None
@@ -288,13 +319,18 @@ class Firefox(Common):
 
     def call(self, method, **params):
         self.next_id += 1
-        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            answer = json.loads(self.socket.recv())
-            if answer.get("id") == self.next_id:
-                if answer.get("type") == "error":
-                    raise BrowserError(f"{method}: {answer.get('error')}: {answer.get('message')}")
-                return answer["result"]
+        try:
+            self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+            while True:
+                answer = json.loads(self.socket.recv())
+                if answer.get("id") == self.next_id:
+                    break
+        except (websocket.WebSocketConnectionClosedException, ConnectionError) as error:
+            raise BrowserGone(f"{method}: the connection to Firefox closed ({error}): "
+                              + account_of_end(self.process, self.log.name)) from None
+        if answer.get("type") == "error":
+            raise BrowserError(f"{method}: {answer.get('error')}: {answer.get('message')}")
+        return answer["result"]
 
     def evaluate(self, expression, awaited=False):
         result = self.call("script.evaluate", expression=expression, awaitPromise=True,
