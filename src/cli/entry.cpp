@@ -296,8 +296,12 @@ int run(machine& m, int argc, const char* const* argv, display_module_reach reac
         print_error("cannot write '-': standard output is closed");
         return exit_usage_or_display_error;
     }
-    // The PNG takes standard output; the console's own bytes go beside it, to standard error.
-    if (png_to_standard_output) console_write_to_standard_error(true);
+    // The PNG takes standard output, by "-" or by a name of the same file (/dev/stdout, a file
+    // that standard output is redirected to): the console's own bytes go beside it, to standard
+    // error, so that the PNG is not broken by them.
+    if (png_to_standard_output ||
+        (options.output_path && is_standard_output_file(options.output_path->c_str())))
+        console_write_to_standard_error(true);
 
     page_run_settings settings;
     const first_page first = choose_first_page(m, options);

@@ -248,6 +248,11 @@ TEST_P(OutputFaultsInEachFormat, ADescriptorsNameIsWrittenIntoNotReplaced) {
             EXPECT_TRUE(content.starts_with(old_content)) << "what was there stays";
         }
         EXPECT_EQ(inside(content, appended ? std::string(old_content).size() : 0), expected());
+        // A name of standard output takes the file alone, as "-" does: the console's bytes go to
+        // standard error, not into the PNG's stream.
+        if (c.redirection == ">>") {
+            EXPECT_EQ(content.substr(std::string(old_content).size()), expected());
+        }
         EXPECT_TRUE(files_besides({"log.txt", "to-stdout"}).empty());
     }
 }
