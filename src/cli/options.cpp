@@ -267,7 +267,7 @@ private:
                 if (auto place = parse_place(*value))
                     options().place = *place;
                 else
-                    fail("invalid place " + quoted(*value) + ": " + std::string(place_forms));
+                    fail(invalid_place_message(*value));
                 break;
             case option_id::rise_set:
                 options().rise_set = true;
@@ -440,6 +440,10 @@ std::string invalid_reform_message(std::string_view text) {
     std::string names;
     for (const reform_row& row : reform_table) names += (names.empty() ? "" : ", ") + std::string(row.name);
     return "unknown calendar reform " + quoted(text) + ": use " + names;
+}
+
+std::string invalid_place_message(std::string_view text) {
+    return "invalid place " + quoted(text) + ": " + std::string(place_forms);
 }
 
 std::string nearest_option(std::string_view word) {
