@@ -37,7 +37,7 @@ struct web_request {
     calendar_reform reform = default_reform;  // the calendar of the pages (--reform)
     // Every Moon turned as this place's sky shows it (--place), at the hour's or 20:00 on the zone's
     // clock.
-    std::optional<geographic_place> place;
+    std::optional<geographic_place> place{};
 };
 
 struct web_picture {
