@@ -236,16 +236,14 @@ constexpr mean_argument moon_mean_anomaly  {134.9633964, 477198.8675055,   0.008
 constexpr mean_argument latitude_argument  { 93.2720950, 483202.0175233,  -0.0036539, -1.0 / 3526000,  1.0 / 863310000};
 // clang-format on
 
-// The multiples k * angle for k = -max..max, index k + max.
-template <std::size_t max>
-std::array<turn, 2 * max + 1> multiples(turn one) {
-    std::array<turn, 2 * max + 1> table{};
+// The multiples k * angle for k = -max..max into table[k + max] (one function for every max:
+// the web page carries it once).
+void fill_multiples(turn one, std::size_t max, turn* table) {
     table[max] = turn{};
     for (std::size_t k = 1; k <= max; ++k) {
         table[max + k] = table[max + k - 1] * one;
         table[max - k] = conjugate(table[max + k]);
     }
-    return table;
 }
 
 double reduced_degrees(double degrees) {
@@ -303,10 +301,14 @@ moon_place moon_apparent_place(double jd_tt) {
     const double a3 = 313.45 + 481266.484 * t;
     const double e = 1.0 - t * (0.002516 + 0.0000074 * t);
 
-    const auto d_k = multiples<max_d>(turn_of(d * radians_per_degree));
-    const auto m_k = multiples<max_m>(turn_of(m * radians_per_degree));
-    const auto mp_k = multiples<max_mp>(turn_of(mp * radians_per_degree));
-    const auto f_k = multiples<max_f>(turn_of(f * radians_per_degree));
+    std::array<turn, 2 * max_d + 1> d_k;
+    std::array<turn, 2 * max_m + 1> m_k;
+    std::array<turn, 2 * max_mp + 1> mp_k;
+    std::array<turn, 2 * max_f + 1> f_k;
+    fill_multiples(turn_of(d * radians_per_degree), max_d, d_k.data());
+    fill_multiples(turn_of(m * radians_per_degree), max_m, m_k.data());
+    fill_multiples(turn_of(mp * radians_per_degree), max_mp, mp_k.data());
+    fill_multiples(turn_of(f * radians_per_degree), max_f, f_k.data());
     const double e_power[max_m + 1] = {1.0, e, e * e};
     // The products of the D and M multiples, and of the M' and F multiples.
     std::array<turn, dm_count> dm{};
