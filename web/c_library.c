@@ -6,7 +6,7 @@
 #include <emscripten/emscripten.h>
 
 // clang-format off
-EM_JS(double, selk_browser_remainder, (double x, double y), { return x % y; });
+EM_JS(double, selk_browser_remainder, (double x, double y), { return x % y; })
 // clang-format on
 
 double fmod(double x, double y) { return selk_browser_remainder(x, y); }
