@@ -112,13 +112,6 @@ EMSCRIPTEN_KEEPALIVE const char* selk_icalendar(const char* zone) {
 // without a place.
 EMSCRIPTEN_KEEPALIVE const char* selk_rise_set() { return kept(selk::last_picture_rise_set_lines()); }
 
-// Draws one picture, without the address: `months` pages from year-month, the southern view when
-// south is not 0, each Moon at at_minutes past local midnight (-1: the page's own hour). Returns
-// web_status. For the comparison of every month with the program's.
-EMSCRIPTEN_KEEPALIVE int selk_render(int year, int month, int months, int south, int at_minutes) {
-    return selk::render_web_picture({year, month, months, south != 0, at_minutes, "", std::nullopt});
-}
-
 // The PNG file of the last picture, the bytes selk --output writes for the same request: returns
 // its size (0 when it could not be made); selk_png_data() gives its bytes.
 EMSCRIPTEN_KEEPALIVE int selk_png() { return static_cast<int>(selk::last_web_png().size()); }

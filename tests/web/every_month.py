@@ -41,9 +41,11 @@ def web_hashes(page, first, last, driver):
                 for (let y = {start}; y <= {end}; ++y)
                   for (let m = 1; m <= 12; ++m)
                     for (const s of [0, 1]) {{
-                      if (_selk_render(y, m, 1, s, -1) !== 0) throw new Error('not drawn: ' + y + '-' + m);
-                      out.push(String(y).padStart(4, '0') + '-' + String(m).padStart(2, '0') + ' ' +
-                               (s ? 's' : 'n') + ' ' + UTF8ToString(_selk_hash()));
+                      // The page's own entry, as its address names the month and the view.
+                      const month = String(y).padStart(4, '0') + '-' + String(m).padStart(2, '0');
+                      if (call(_selk_open, s ? '?south=1' : '', '#' + month, '', y, m, 0) !== 0)
+                        throw new Error('not drawn: ' + month);
+                      out.push(month + ' ' + (s ? 's' : 'n') + ' ' + UTF8ToString(_selk_hash()));
                     }}
                 return out;
             }})()""")
