@@ -15,7 +15,7 @@ namespace {
 
 // The request shown last and where Home leads: the month the page was opened on.
 selk::web_request shown;
-std::string message, text;
+std::string message, text, place;
 int32_t numbers[8];
 
 const char* kept(std::string value) {
@@ -43,12 +43,16 @@ EMSCRIPTEN_KEEPALIVE int selk_open(const char* search, const char* hash, const c
                               address.at_minutes,
                               zone,
                               shown.home,
-                              address.reform};
+                              address.reform,
+                              address.place};
     if (!request.home)
         request.home = selk::calendar_month_name{static_cast<int16_t>(request.year),
                                                  static_cast<int16_t>(request.month)};
     const int status = selk::render_web_picture(request);
-    if (status != selk::web_bad_request) shown = request;
+    if (status != selk::web_bad_request) {
+        shown = request;
+        place = address.place_text;
+    }
     return status;
 }
 
@@ -77,6 +81,9 @@ EMSCRIPTEN_KEEPALIVE const char* selk_reform() {
     return shown.reform == selk::default_reform ? "" : selk::reform_of(shown.reform).name.data();
 }
 
+// The place of what is shown as the address writes it ("35.68N,139.69E"), or empty for none.
+EMSCRIPTEN_KEEPALIVE const char* selk_place() { return place.c_str(); }
+
 // The window's title for the picture shown, and its PNG file's (as selk --output names it).
 EMSCRIPTEN_KEEPALIVE const char* selk_title(int for_png) {
     const selk::web_picture& p = selk::last_web_picture();
@@ -101,12 +108,9 @@ EMSCRIPTEN_KEEPALIVE const char* selk_icalendar(const char* zone) {
     return kept(selk::last_picture_icalendar(zone));
 }
 
-// Draws one picture, without the address: `months` pages from year-month, the southern view when
-// south is not 0, each Moon at at_minutes past local midnight (-1: the page's own hour). Returns
-// web_status. For the comparison of every month with the program's.
-EMSCRIPTEN_KEEPALIVE int selk_render(int year, int month, int months, int south, int at_minutes) {
-    return selk::render_web_picture({year, month, months, south != 0, at_minutes, "", std::nullopt});
-}
+// Moonrise and moonset at the place of what is shown, as selk --rise-set prints them; empty
+// without a place.
+EMSCRIPTEN_KEEPALIVE const char* selk_rise_set() { return kept(selk::last_picture_rise_set_lines()); }
 
 // The PNG file of the last picture, the bytes selk --output writes for the same request: returns
 // its size (0 when it could not be made); selk_png_data() gives its bytes.

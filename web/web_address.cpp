@@ -39,6 +39,10 @@ void take(web_address& address, std::string_view name, std::string_view value) {
             address.at_minutes = at->hour * 60 + at->minute;
         else
             address.error = invalid_time_message(value);
+    } else if (name == "place") {
+        address.place = parse_place(value);
+        address.place_text = value;
+        if (!address.place) address.error = invalid_place_message(value);
     } else if (name == "reform") {
         if (const reform_row* row = find_reform(value))
             address.reform = row->reform;
@@ -76,6 +80,11 @@ web_address read_web_address(std::string_view search, std::string_view hash) {
     }
     if (hash.starts_with('#')) hash.remove_prefix(1);
     if (address.error.empty() && !hash.empty()) take(address, "month", percent_decoded(hash, false));
+    if (address.error.empty() && address.place && address.south) {
+        address.error = "south cannot be used with place: every Moon is then turned as that place's sky shows it";
+        address.place.reset();
+    }
+    if (!address.place) address.place_text.clear();
     if (!address.error.empty()) address.month.reset();
     return address;
 }

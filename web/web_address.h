@@ -1,6 +1,7 @@
 // The request a web page's address names, read with the command line's own checks: the month
-// from the hash (#YYYY-MM) or ?month=, and ?months=, ?at=, ?south= and ?reform= as --months,
-// --at, --south and --reform take them. Other parameters are left for others to read.
+// from the hash (#YYYY-MM) or ?month=, and ?months=, ?at=, ?south=, ?reform= and ?place= as
+// --months, --at, --south, --reform and --place take them. Other parameters are left for others
+// to read.
 #pragma once
 
 #include <optional>
@@ -17,6 +18,8 @@ struct web_address {
     bool south = false;
     int at_minutes = -1;  // -1: the page's own hour
     calendar_reform reform = default_reform;
+    std::optional<geographic_place> place;
+    std::string place_text;  // the place as the address writes it, decoded ("35.68N,139.69E")
     // The first value the command line would refuse, as its message says it ("invalid month
     // 'abc': use YYYY-MM, for example 1993-05"); empty when every value is usable. The address
     // is then this month with the values before it kept.

@@ -9,6 +9,7 @@
 #include "output/icalendar.h"
 #include "output/png_encoder.h"
 #include "phases/phase_list.h"
+#include "phases/rise_set_list.h"
 #include "picture/calendar_page.h"
 #include "platform/machine.h"
 #include "run/page_loop.h"
@@ -40,11 +41,14 @@ page_run_settings settings_of(const web_request& request) {
     settings.browse = true;
     settings.southern_sky = request.south;
     settings.reform = request.reform;
-    if (request.at_minutes >= 0) {
+    settings.place = request.place;
+    if (request.at_minutes >= 0)
         settings.local_evening = clock_time{static_cast<int16_t>(request.at_minutes / 60),
                                             static_cast<int16_t>(request.at_minutes % 60)};
-        settings.zone = request.zone;
-    }
+    // A place's sky is drawn at the page's evening hour on the zone's clock, as the program's.
+    else if (request.place)
+        settings.local_evening = page_evening;
+    if (settings.local_evening) settings.zone = request.zone;
     // The page names its month as --month does, and takes the same Delta T.
     settings.first_delta_t = delta_t_model::long_term;
     // The canvas shows pixels only.
@@ -82,7 +86,8 @@ int take(const shown_picture* shown) {
 int render(const web_request& request) {
     if (!usable(request)) return web_bad_request;
     forget_picture();
-    picture.reform = request.reform;  // a step keeps the calendar
+    picture.reform = request.reform;  // a step keeps the calendar and the place
+    picture.place = request.place;
     const page_run_settings settings = settings_of(request);
     if (!loop) {
         init_machine(page_machine);
@@ -110,9 +115,13 @@ int guarded(auto&& work) {
     }
 }
 
+std::optional<phase_months> last_picture_months() {
+    if (!picture.frame) return std::nullopt;
+    return months_for_phases(picture.first, picture.months, picture.reform);
+}
+
 std::vector<local_phase> last_picture_phases() {
-    if (!picture.frame) return {};
-    const std::optional<phase_months> months = months_for_phases(picture.first, picture.months, picture.reform);
+    const std::optional<phase_months> months = last_picture_months();
     return months ? phases_in_months(*months) : std::vector<local_phase>{};
 }
 
@@ -166,6 +175,11 @@ std::string last_picture_phase_lines() { return phase_lines(last_picture_phases(
 
 std::string last_picture_icalendar(const std::string& zone) {
     return icalendar_of_phases(last_picture_phases(), zone);
+}
+
+std::string last_picture_rise_set_lines() {
+    const std::optional<phase_months> months = last_picture_months();
+    return months && picture.place ? rise_set_lines(moon_days(*months, *picture.place)) : std::string();
 }
 
 uint64_t last_web_picture_hash() {

@@ -35,6 +35,9 @@ struct web_request {
     // Where Home and t lead; nothing: the month shown.
     std::optional<calendar_month_name> home;
     calendar_reform reform = default_reform;  // the calendar of the pages (--reform)
+    // Every Moon turned as this place's sky shows it (--place), at the hour's or 20:00 on the zone's
+    // clock.
+    std::optional<geographic_place> place{};
 };
 
 struct web_picture {
@@ -42,6 +45,7 @@ struct web_picture {
     calendar_month_name first;        // the month of its first page
     int months = 1;
     calendar_reform reform = default_reform;
+    std::optional<geographic_place> place;
     std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
     int width_px = 0;
     int height_px = 0;
@@ -75,6 +79,10 @@ std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day
 // selk --ics writes them, in the zone the page's Moons are seen from (`zone` names it).
 std::string last_picture_phase_lines();
 std::string last_picture_icalendar(const std::string& zone);
+
+// Moonrise and moonset at the last picture's place for every day of its months, as selk
+// --rise-set prints them in the zone; empty without a place.
+std::string last_picture_rise_set_lines();
 
 // FNV-1a (64 bits) of the last picture's colour numbers and palette.
 uint64_t last_web_picture_hash();

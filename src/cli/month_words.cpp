@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "calendar/decimal_text.h"
 #include "cli/month_selection.h"
 #include "phases/phase_list.h"
 #include "process/message_text.h"
@@ -71,7 +72,7 @@ std::optional<month_word> month_word_not_yymm(std::span<const std::string_view> 
 }
 
 std::string month_word_warning(const month_word& word) {
-    return "'" + escaped(word.word) + "' was read as yymm " + std::to_string(word.value) + "; " +
+    return "'" + escaped(word.word) + "' was read as yymm " + decimal_text(word.value) + "; " +
            suggestion(word);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "calendar/decimal_text.h"
 #include "cli/display_table.h"
 #include "cli/option_table.h"
 #include "process/message_text.h"
@@ -75,7 +76,7 @@ public:
         refuse_place_conflicts();
         refuse_page_options_with_now();
         if (!options().phases && !options().ics_path && !options().now && options().months > max_poster_months)
-            fail_months(std::to_string(options().months));
+            fail_months(decimal_text(options().months));
         return std::move(result_);
     }
 
@@ -230,7 +231,7 @@ private:
                     options().scale = *number;
                 else
                     fail("invalid scale " + quoted(*value) + ": use a whole number from 1 to " +
-                         std::to_string(max_window_scale));
+                         decimal_text(max_window_scale));
                 break;
             case option_id::browse:
                 options().browse = true;
@@ -267,7 +268,7 @@ private:
                 if (auto place = parse_place(*value))
                     options().place = *place;
                 else
-                    fail("invalid place " + quoted(*value) + ": " + std::string(place_forms));
+                    fail(invalid_place_message(*value));
                 break;
             case option_id::rise_set:
                 options().rise_set = true;
@@ -429,7 +430,7 @@ std::string invalid_month_message(std::string_view text) {
 
 std::string invalid_months_message(std::string_view text) {
     return "invalid number of months " + quoted(text) + ": use a whole number from 1 to " +
-           std::to_string(max_poster_months);
+           decimal_text(max_poster_months);
 }
 
 std::string invalid_time_message(std::string_view text) {
@@ -440,6 +441,10 @@ std::string invalid_reform_message(std::string_view text) {
     std::string names;
     for (const reform_row& row : reform_table) names += (names.empty() ? "" : ", ") + std::string(row.name);
     return "unknown calendar reform " + quoted(text) + ": use " + names;
+}
+
+std::string invalid_place_message(std::string_view text) {
+    return "invalid place " + quoted(text) + ": " + std::string(place_forms);
 }
 
 std::string nearest_option(std::string_view word) {

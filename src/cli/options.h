@@ -85,11 +85,12 @@ std::optional<clock_time> parse_clock_time(std::string_view text);
 // --months=N's value: a whole number 1 to max_poster_months, or nothing.
 std::optional<int> parse_poster_months(std::string_view text);
 
-// Why a --month, --months, --at or --reform value is refused, as the command line says it.
+// Why a --month, --months, --at, --reform or --place value is refused, as the command line says it.
 std::string invalid_month_message(std::string_view text);
 std::string invalid_months_message(std::string_view text);
 std::string invalid_time_message(std::string_view text);
 std::string invalid_reform_message(std::string_view text);
+std::string invalid_place_message(std::string_view text);
 
 // The option nearest to an unknown long option by edit distance, letters compared without case
 // and a swap of two neighbours counted as one edit ("--ouput", "--scael" and "--OUTPUT" give

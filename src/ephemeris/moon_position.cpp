@@ -178,37 +178,46 @@ constexpr std::array<latitude_term, 60> latitude_terms{{
 
 constexpr std::size_t max_d = 4, max_m = 2, max_mp = 4, max_f = 3;
 
-// A term as the sums take it: the places of its two factors in the tables of products of
-// multiples, and its coefficients.
-struct indexed_term {
+// The places of a term's two factors in the tables of products of multiples.
+struct term_index {
     uint8_t dm;   // (d + max_d) * (2 max_m + 1) + m + max_m
     uint8_t mpf;  // (mp + max_mp) * (2 max_f + 1) + f + max_f
-    double sine;
-    double cosine;
 };
 constexpr std::size_t dm_count = (2 * max_d + 1) * (2 * max_m + 1);
 constexpr std::size_t mpf_count = (2 * max_mp + 1) * (2 * max_f + 1);
 
-constexpr indexed_term indexed(int d, int m, int mp, int f, double sine, double cosine) {
+constexpr term_index index_of(int d, int m, int mp, int f) {
     const auto at = [](int multiple, std::size_t max) { return static_cast<std::size_t>(multiple + static_cast<int>(max)); };
     return {static_cast<uint8_t>(at(d, max_d) * (2 * max_m + 1) + at(m, max_m)),
-            static_cast<uint8_t>(at(mp, max_mp) * (2 * max_f + 1) + at(f, max_f)), sine, cosine};
+            static_cast<uint8_t>(at(mp, max_mp) * (2 * max_f + 1) + at(f, max_f))};
 }
 
+// The terms as the sums take them: their factors' places and their whole coefficients (as in the
+// tables above, so that the tables stay small: each is exact as a double).
+struct indexed_longitude_term {
+    term_index at;
+    int32_t longitude_micro_degrees;
+    int32_t distance_m;
+};
+struct indexed_latitude_term {
+    term_index at;
+    int32_t latitude_micro_degrees;
+};
+
 constexpr auto indexed_longitude_terms = [] {
-    std::array<indexed_term, longitude_terms.size()> table{};
+    std::array<indexed_longitude_term, longitude_terms.size()> table{};
     for (std::size_t k = 0; k < table.size(); ++k) {
         const longitude_term& t = longitude_terms[k];
-        table[k] = indexed(t.d, t.m, t.mp, t.f, t.longitude_micro_degrees, t.distance_m);
+        table[k] = {index_of(t.d, t.m, t.mp, t.f), t.longitude_micro_degrees, t.distance_m};
     }
     return table;
 }();
 
 constexpr auto indexed_latitude_terms = [] {
-    std::array<indexed_term, latitude_terms.size()> table{};
+    std::array<indexed_latitude_term, latitude_terms.size()> table{};
     for (std::size_t k = 0; k < table.size(); ++k) {
         const latitude_term& t = latitude_terms[k];
-        table[k] = indexed(t.d, t.m, t.mp, t.f, t.latitude_micro_degrees, 0.0);
+        table[k] = {index_of(t.d, t.m, t.mp, t.f), t.latitude_micro_degrees};
     }
     return table;
 }();
@@ -227,16 +236,14 @@ constexpr mean_argument moon_mean_anomaly  {134.9633964, 477198.8675055,   0.008
 constexpr mean_argument latitude_argument  { 93.2720950, 483202.0175233,  -0.0036539, -1.0 / 3526000,  1.0 / 863310000};
 // clang-format on
 
-// The multiples k * angle for k = -max..max, index k + max.
-template <std::size_t max>
-std::array<turn, 2 * max + 1> multiples(turn one) {
-    std::array<turn, 2 * max + 1> table{};
+// The multiples k * angle for k = -max..max into table[k + max] (one function for every max:
+// the web page carries it once).
+void fill_multiples(turn one, std::size_t max, turn* table) {
     table[max] = turn{};
     for (std::size_t k = 1; k <= max; ++k) {
         table[max + k] = table[max + k - 1] * one;
         table[max - k] = conjugate(table[max + k]);
     }
-    return table;
 }
 
 double reduced_degrees(double degrees) {
@@ -294,10 +301,14 @@ moon_place moon_apparent_place(double jd_tt) {
     const double a3 = 313.45 + 481266.484 * t;
     const double e = 1.0 - t * (0.002516 + 0.0000074 * t);
 
-    const auto d_k = multiples<max_d>(turn_of(d * radians_per_degree));
-    const auto m_k = multiples<max_m>(turn_of(m * radians_per_degree));
-    const auto mp_k = multiples<max_mp>(turn_of(mp * radians_per_degree));
-    const auto f_k = multiples<max_f>(turn_of(f * radians_per_degree));
+    std::array<turn, 2 * max_d + 1> d_k;
+    std::array<turn, 2 * max_m + 1> m_k;
+    std::array<turn, 2 * max_mp + 1> mp_k;
+    std::array<turn, 2 * max_f + 1> f_k;
+    fill_multiples(turn_of(d * radians_per_degree), max_d, d_k.data());
+    fill_multiples(turn_of(m * radians_per_degree), max_m, m_k.data());
+    fill_multiples(turn_of(mp * radians_per_degree), max_mp, mp_k.data());
+    fill_multiples(turn_of(f * radians_per_degree), max_f, f_k.data());
     const double e_power[max_m + 1] = {1.0, e, e * e};
     // The products of the D and M multiples, and of the M' and F multiples.
     std::array<turn, dm_count> dm{};
@@ -312,12 +323,13 @@ moon_place moon_apparent_place(double jd_tt) {
         for (std::size_t j = 0; j <= 2 * max_f; ++j) mpf[i * (2 * max_f + 1) + j] = mp_k[i] * f_k[j];
 
     double sum_l = 0.0, sum_r = 0.0, sum_b = 0.0;
-    for (const indexed_term& term : indexed_longitude_terms) {
-        const turn z = dm[term.dm] * mpf[term.mpf];
-        sum_l += term.sine * z.s;
-        sum_r += term.cosine * z.c;
+    for (const indexed_longitude_term& term : indexed_longitude_terms) {
+        const turn z = dm[term.at.dm] * mpf[term.at.mpf];
+        sum_l += term.longitude_micro_degrees * z.s;
+        sum_r += term.distance_m * z.c;
     }
-    for (const indexed_term& term : indexed_latitude_terms) sum_b += term.sine * (dm[term.dm] * mpf[term.mpf]).s;
+    for (const indexed_latitude_term& term : indexed_latitude_terms)
+        sum_b += term.latitude_micro_degrees * (dm[term.at.dm] * mpf[term.at.mpf]).s;
     // The additive terms: Venus, the flattening of the Earth, Jupiter.
     sum_l += 3958 * sin_degrees(a1) + 1962 * sin_degrees(lp - f) + 318 * sin_degrees(a2);
     sum_b += -2235 * sin_degrees(lp) + 382 * sin_degrees(a3) + 175 * sin_degrees(a1 - f) +

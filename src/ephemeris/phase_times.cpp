@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+#include "frame/computed_table.h"
+
 namespace selk {
 namespace {
 
@@ -28,104 +30,123 @@ struct periodic_term {
     int8_t node;      // multiple of Omega
 };
 
+// A term as the tables below write it: its amplitude in whole hundred-thousandths of a day (the
+// five decimals of the printed tables). One division makes it the double the decimal would be
+// read as (both numbers are exact, and the quotient is rounded once); the web page's tables so
+// stay small (computed_table.h).
+struct written_term {
+    int32_t days_e5;
+    int8_t e_power, sun, moon, latitude, node;
+};
+
+template <std::size_t count>
+constexpr std::array<periodic_term, count> in_days(const std::array<written_term, count>& written) {
+    std::array<periodic_term, count> terms{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const written_term& w = written[i];
+        terms[i] = {w.days_e5 / 1e5, w.e_power, w.sun, w.moon, w.latitude, w.node};
+    }
+    return terms;
+}
+
 // clang-format off
-constexpr std::array<periodic_term, 25> new_moon_terms{{
-    //  days    E   M  M'   F  Om
-    {-0.40720,  0,  0,  1,  0,  0},
-    { 0.17241,  1,  1,  0,  0,  0},
-    { 0.01608,  0,  0,  2,  0,  0},
-    { 0.01039,  0,  0,  0,  2,  0},
-    { 0.00739,  1, -1,  1,  0,  0},
-    {-0.00514,  1,  1,  1,  0,  0},
-    { 0.00208,  2,  2,  0,  0,  0},
-    {-0.00111,  0,  0,  1, -2,  0},
-    {-0.00057,  0,  0,  1,  2,  0},
-    { 0.00056,  1,  1,  2,  0,  0},
-    {-0.00042,  0,  0,  3,  0,  0},
-    { 0.00042,  1,  1,  0,  2,  0},
-    { 0.00038,  1,  1,  0, -2,  0},
-    {-0.00024,  1, -1,  2,  0,  0},
-    {-0.00017,  0,  0,  0,  0,  1},
-    {-0.00007,  0,  2,  1,  0,  0},
-    { 0.00004,  0,  0,  2, -2,  0},
-    { 0.00004,  0,  3,  0,  0,  0},
-    { 0.00003,  0,  1,  1, -2,  0},
-    { 0.00003,  0,  0,  2,  2,  0},
-    {-0.00003,  0,  1,  1,  2,  0},
-    { 0.00003,  0, -1,  1,  2,  0},
-    {-0.00002,  0, -1,  1, -2,  0},
-    {-0.00002,  0,  1,  3,  0,  0},
-    { 0.00002,  0,  0,  4,  0,  0},
+constexpr std::array<written_term, 25> written_new_moon_terms{{
+    //  days_e5  E   M  M'   F  Om
+    { -40720,  0,  0,  1,  0,  0},
+    {  17241,  1,  1,  0,  0,  0},
+    {   1608,  0,  0,  2,  0,  0},
+    {   1039,  0,  0,  0,  2,  0},
+    {    739,  1, -1,  1,  0,  0},
+    {   -514,  1,  1,  1,  0,  0},
+    {    208,  2,  2,  0,  0,  0},
+    {   -111,  0,  0,  1, -2,  0},
+    {    -57,  0,  0,  1,  2,  0},
+    {     56,  1,  1,  2,  0,  0},
+    {    -42,  0,  0,  3,  0,  0},
+    {     42,  1,  1,  0,  2,  0},
+    {     38,  1,  1,  0, -2,  0},
+    {    -24,  1, -1,  2,  0,  0},
+    {    -17,  0,  0,  0,  0,  1},
+    {     -7,  0,  2,  1,  0,  0},
+    {      4,  0,  0,  2, -2,  0},
+    {      4,  0,  3,  0,  0,  0},
+    {      3,  0,  1,  1, -2,  0},
+    {      3,  0,  0,  2,  2,  0},
+    {     -3,  0,  1,  1,  2,  0},
+    {      3,  0, -1,  1,  2,  0},
+    {     -2,  0, -1,  1, -2,  0},
+    {     -2,  0,  1,  3,  0,  0},
+    {      2,  0,  0,  4,  0,  0},
 }};
 
-constexpr std::array<periodic_term, 25> full_moon_terms{{
-    //  days    E   M  M'   F  Om
-    {-0.40614,  0,  0,  1,  0,  0},
-    { 0.17302,  1,  1,  0,  0,  0},
-    { 0.01614,  0,  0,  2,  0,  0},
-    { 0.01043,  0,  0,  0,  2,  0},
-    { 0.00734,  1, -1,  1,  0,  0},
-    {-0.00515,  1,  1,  1,  0,  0},
-    { 0.00209,  2,  2,  0,  0,  0},
-    {-0.00111,  0,  0,  1, -2,  0},
-    {-0.00057,  0,  0,  1,  2,  0},
-    { 0.00056,  1,  1,  2,  0,  0},
-    {-0.00042,  0,  0,  3,  0,  0},
-    { 0.00042,  1,  1,  0,  2,  0},
-    { 0.00038,  1,  1,  0, -2,  0},
-    {-0.00024,  1, -1,  2,  0,  0},
-    {-0.00017,  0,  0,  0,  0,  1},
-    {-0.00007,  0,  2,  1,  0,  0},
-    { 0.00004,  0,  0,  2, -2,  0},
-    { 0.00004,  0,  3,  0,  0,  0},
-    { 0.00003,  0,  1,  1, -2,  0},
-    { 0.00003,  0,  0,  2,  2,  0},
-    {-0.00003,  0,  1,  1,  2,  0},
-    { 0.00003,  0, -1,  1,  2,  0},
-    {-0.00002,  0, -1,  1, -2,  0},
-    {-0.00002,  0,  1,  3,  0,  0},
-    { 0.00002,  0,  0,  4,  0,  0},
+constexpr std::array<written_term, 25> written_full_moon_terms{{
+    //  days_e5  E   M  M'   F  Om
+    { -40614,  0,  0,  1,  0,  0},
+    {  17302,  1,  1,  0,  0,  0},
+    {   1614,  0,  0,  2,  0,  0},
+    {   1043,  0,  0,  0,  2,  0},
+    {    734,  1, -1,  1,  0,  0},
+    {   -515,  1,  1,  1,  0,  0},
+    {    209,  2,  2,  0,  0,  0},
+    {   -111,  0,  0,  1, -2,  0},
+    {    -57,  0,  0,  1,  2,  0},
+    {     56,  1,  1,  2,  0,  0},
+    {    -42,  0,  0,  3,  0,  0},
+    {     42,  1,  1,  0,  2,  0},
+    {     38,  1,  1,  0, -2,  0},
+    {    -24,  1, -1,  2,  0,  0},
+    {    -17,  0,  0,  0,  0,  1},
+    {     -7,  0,  2,  1,  0,  0},
+    {      4,  0,  0,  2, -2,  0},
+    {      4,  0,  3,  0,  0,  0},
+    {      3,  0,  1,  1, -2,  0},
+    {      3,  0,  0,  2,  2,  0},
+    {     -3,  0,  1,  1,  2,  0},
+    {      3,  0, -1,  1,  2,  0},
+    {     -2,  0, -1,  1, -2,  0},
+    {     -2,  0,  1,  3,  0,  0},
+    {      2,  0,  0,  4,  0,  0},
 }};
 
-constexpr std::array<periodic_term, 25> quarter_terms{{
-    //  days    E   M  M'   F  Om
-    {-0.62801,  0,  0,  1,  0,  0},
-    { 0.17172,  1,  1,  0,  0,  0},
-    {-0.01183,  1,  1,  1,  0,  0},
-    { 0.00862,  0,  0,  2,  0,  0},
-    { 0.00804,  0,  0,  0,  2,  0},
-    { 0.00454,  1, -1,  1,  0,  0},
-    { 0.00204,  2,  2,  0,  0,  0},
-    {-0.00180,  0,  0,  1, -2,  0},
-    {-0.00070,  0,  0,  1,  2,  0},
-    {-0.00040,  0,  0,  3,  0,  0},
-    {-0.00034,  1, -1,  2,  0,  0},
-    { 0.00032,  1,  1,  0,  2,  0},
-    { 0.00032,  1,  1,  0, -2,  0},
-    {-0.00028,  2,  2,  1,  0,  0},
-    { 0.00027,  1,  1,  2,  0,  0},
-    {-0.00017,  0,  0,  0,  0,  1},
-    {-0.00005,  0, -1,  1, -2,  0},
-    { 0.00004,  0,  0,  2,  2,  0},
-    {-0.00004,  0,  1,  1,  2,  0},
-    { 0.00004,  0, -2,  1,  0,  0},
-    { 0.00003,  0,  1,  1, -2,  0},
-    { 0.00003,  0,  3,  0,  0,  0},
-    { 0.00002,  0,  0,  2, -2,  0},
-    { 0.00002,  0, -1,  1,  2,  0},
-    {-0.00002,  0,  1,  3,  0,  0},
+constexpr std::array<written_term, 25> written_quarter_terms{{
+    //  days_e5  E   M  M'   F  Om
+    { -62801,  0,  0,  1,  0,  0},
+    {  17172,  1,  1,  0,  0,  0},
+    {  -1183,  1,  1,  1,  0,  0},
+    {    862,  0,  0,  2,  0,  0},
+    {    804,  0,  0,  0,  2,  0},
+    {    454,  1, -1,  1,  0,  0},
+    {    204,  2,  2,  0,  0,  0},
+    {   -180,  0,  0,  1, -2,  0},
+    {    -70,  0,  0,  1,  2,  0},
+    {    -40,  0,  0,  3,  0,  0},
+    {    -34,  1, -1,  2,  0,  0},
+    {     32,  1,  1,  0,  2,  0},
+    {     32,  1,  1,  0, -2,  0},
+    {    -28,  2,  2,  1,  0,  0},
+    {     27,  1,  1,  2,  0,  0},
+    {    -17,  0,  0,  0,  0,  1},
+    {     -5,  0, -1,  1, -2,  0},
+    {      4,  0,  0,  2,  2,  0},
+    {     -4,  0,  1,  1,  2,  0},
+    {      4,  0, -2,  1,  0,  0},
+    {      3,  0,  1,  1, -2,  0},
+    {      3,  0,  3,  0,  0,  0},
+    {      2,  0,  0,  2, -2,  0},
+    {      2,  0, -1,  1,  2,  0},
+    {     -2,  0,  1,  3,  0,  0},
 }};
 
 // The quarters' further correction W, a sum of cosines: added at first quarter, taken away at
 // last quarter.
-constexpr std::array<periodic_term, 6> quarter_w_terms{{
-    //  days    E   M  M'   F  Om
-    { 0.00306,  0,  0,  0,  0,  0},
-    {-0.00038,  1,  1,  0,  0,  0},
-    { 0.00026,  0,  0,  1,  0,  0},
-    {-0.00002,  0, -1,  1,  0,  0},
-    { 0.00002,  0,  1,  1,  0,  0},
-    { 0.00002,  0,  0,  0,  2,  0},
+constexpr std::array<written_term, 6> written_quarter_w_terms{{
+    //  days_e5  E   M  M'   F  Om
+    {    306,  0,  0,  0,  0,  0},
+    {    -38,  1,  1,  0,  0,  0},
+    {     26,  0,  0,  1,  0,  0},
+    {     -2,  0, -1,  1,  0,  0},
+    {      2,  0,  1,  1,  0,  0},
+    {      2,  0,  0,  0,  2,  0},
 }};
 
 // The planetary terms, the same for every phase: days * sin(at_k0 + per_lunation * k + t2 * T^2).
@@ -136,24 +157,48 @@ struct planetary_term {
     double days;
 };
 
-constexpr std::array<planetary_term, 14> planetary_terms{{
-    //  at_k0  per_lunation        t2       days
-    {299.77,     0.107408,  -0.009173,  0.000325},
-    {251.88,     0.016321,   0.0,       0.000165},
-    {251.83,    26.651886,   0.0,       0.000164},
-    {349.42,    36.412478,   0.0,       0.000126},
-    { 84.66,    18.206239,   0.0,       0.000110},
-    {141.74,    53.303771,   0.0,       0.000062},
-    {207.14,     2.453732,   0.0,       0.000060},
-    {154.84,     7.306860,   0.0,       0.000056},
-    { 34.52,    27.261239,   0.0,       0.000047},
-    {207.19,     0.121824,   0.0,       0.000042},
-    {291.34,     1.844379,   0.0,       0.000040},
-    {161.72,    24.198154,   0.0,       0.000037},
-    {239.56,    25.513099,   0.0,       0.000035},
-    {331.55,     3.592518,   0.0,       0.000023},
+// As the table below writes them: in hundredths of a degree, millionths of a degree and of a day.
+struct written_planetary_term {
+    int32_t at_k0_e2, per_lunation_e6, t2_e6, days_e6;
+};
+
+constexpr std::array<written_planetary_term, 14> written_planetary_terms{{
+    // at_k0  per_lunation    t2  days
+    { 29977,    107408,  -9173,  325},
+    { 25188,     16321,      0,  165},
+    { 25183,  26651886,      0,  164},
+    { 34942,  36412478,      0,  126},
+    {  8466,  18206239,      0,  110},
+    { 14174,  53303771,      0,   62},
+    { 20714,   2453732,      0,   60},
+    { 15484,   7306860,      0,   56},
+    {  3452,  27261239,      0,   47},
+    { 20719,    121824,      0,   42},
+    { 29134,   1844379,      0,   40},
+    { 16172,  24198154,      0,   37},
+    { 23956,  25513099,      0,   35},
+    { 33155,   3592518,      0,   23},
 }};
 // clang-format on
+
+constexpr auto make_planetary_terms() {
+    std::array<planetary_term, written_planetary_terms.size()> terms{};
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const written_planetary_term& w = written_planetary_terms[i];
+        terms[i] = {w.at_k0_e2 / 1e2, w.per_lunation_e6 / 1e6, w.t2_e6 / 1e6, w.days_e6 / 1e6};
+    }
+    return terms;
+}
+constexpr auto make_new_moon_terms() { return in_days(written_new_moon_terms); }
+constexpr auto make_full_moon_terms() { return in_days(written_full_moon_terms); }
+constexpr auto make_quarter_terms() { return in_days(written_quarter_terms); }
+constexpr auto make_quarter_w_terms() { return in_days(written_quarter_w_terms); }
+
+constexpr const auto& new_moon_terms = computed_table<make_new_moon_terms>;
+constexpr const auto& full_moon_terms = computed_table<make_full_moon_terms>;
+constexpr const auto& quarter_terms = computed_table<make_quarter_terms>;
+constexpr const auto& quarter_w_terms = computed_table<make_quarter_w_terms>;
+constexpr const auto& planetary_terms = computed_table<make_planetary_terms>;
 
 double sin_degrees(double degrees) { return std::sin(std::fmod(degrees, 360.0) * radians_per_degree); }
 double cos_degrees_of(double degrees) { return std::cos(std::fmod(degrees, 360.0) * radians_per_degree); }

@@ -1,5 +1,6 @@
 #include "output/icalendar.h"
 
+#include "calendar/decimal_text.h"
 #include "process/utf8.h"
 #include "version.h"
 
@@ -86,7 +87,7 @@ std::string icalendar_of_phases(const std::vector<local_phase>& phases, std::str
         const phase_words& words = words_of[static_cast<int>(p.phase)];
         const std::string stamp = utc_stamp(p.utc);
         line("BEGIN:VEVENT");
-        line("UID:lunation-" + std::to_string(p.lunation + brown_lunation_of_2000) + "-" +
+        line("UID:lunation-" + decimal_text(p.lunation + brown_lunation_of_2000) + "-" +
              std::string(words.slug) + "@selk");
         line("DTSTAMP:" + stamp);
         line("DTSTART:" + stamp);

@@ -136,6 +136,21 @@ void minimum_redundancy_lengths(weighted_symbol* a, int n) {
     }
 }
 
+// Sorts by key, then by symbol: a total order, so the result is the one any sort gives. A shell
+// sort: for at most 286 symbols about as fast as std::sort, in far less code (the web page's).
+void sort_by_key(weighted_symbol* a, int n) {
+    const auto before = [](const weighted_symbol& x, const weighted_symbol& y) {
+        return x.key != y.key ? x.key < y.key : x.symbol < y.symbol;
+    };
+    for (const int gap : {132, 57, 23, 10, 4, 1})
+        for (int i = gap; i < n; ++i) {
+            const weighted_symbol moved = a[i];
+            int j = i;
+            for (; j >= gap && before(moved, a[j - gap]); j -= gap) a[j] = a[j - gap];
+            a[j] = moved;
+        }
+}
+
 // Code lengths of at most max_bits for the frequencies of n symbols (0 for unused symbols). At
 // least two symbols get a code, so the code is always complete; ties go to the lower symbol.
 void build_code_lengths(const uint32_t* frequency, int n, int max_bits, uint8_t* lengths) {
@@ -145,9 +160,7 @@ void build_code_lengths(const uint32_t* frequency, int n, int max_bits, uint8_t*
         if (frequency[s] != 0) used[static_cast<size_t>(count++)] = {frequency[s], static_cast<uint16_t>(s)};
     for (int s = 0; count < 2 && s < n; ++s)
         if (frequency[s] == 0) used[static_cast<size_t>(count++)] = {0, static_cast<uint16_t>(s)};
-    std::sort(used.begin(), used.begin() + count, [](const weighted_symbol& a, const weighted_symbol& b) {
-        return a.key != b.key ? a.key < b.key : a.symbol < b.symbol;
-    });
+    sort_by_key(used.data(), count);
     minimum_redundancy_lengths(used.data(), count);
 
     // Lengths over max_bits are cut to max_bits, then codes are moved down a level until the

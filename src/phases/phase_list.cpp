@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calendar/decimal_text.h"
 #include "calendar/delta_t.h"
 #include "calendar/zone_offset.h"
 
@@ -112,7 +113,7 @@ std::vector<local_phase> phases_in_months(const phase_months& months) {
 std::string zero_padded(int32_t value, int width) {
     // As printf's %0*d: the sign counts in the width.
     const int64_t magnitude = value < 0 ? -int64_t{value} : value;
-    std::string digits = std::to_string(magnitude);
+    std::string digits = decimal_text(magnitude);
     const int room = width - (value < 0 ? 1 : 0);
     if (static_cast<int>(digits.size()) < room)
         digits.insert(0, static_cast<std::size_t>(room) - digits.size(), '0');

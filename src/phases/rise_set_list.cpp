@@ -1,9 +1,9 @@
 #include "phases/rise_set_list.h"
 
 #include <cmath>
-#include <ctime>
 
 #include "calendar/calendar_reform.h"
+#include "calendar/zone_offset.h"
 
 namespace selk {
 namespace {
@@ -28,20 +28,21 @@ struct local_minute {
     int32_t offset_seconds = 0;  // the zone's offset at the instant
 };
 
-// The zone's clock at UT instants, to the nearest minute. Its offset is asked of the library at
-// an instant and a week later; when the two agree, the offset holds for the week between (no zone
-// changes its clock and back within a week), and the instants in it are only converted.
+// The zone's clock at UT instants, to the nearest minute. Its offset is asked of the zone
+// (zone_offset.h: the C library's; in the web page the browser's) at an instant and a week
+// later; when the two agree, the offset holds for the week between (no zone changes its clock
+// and back within a week), and the instants in it are only converted.
 class zone_clock {
 public:
     local_minute at(double jd_ut) {
         const double seconds = (jd_ut - unix_epoch_jd) * seconds_per_day;
-        const auto instant = static_cast<std::time_t>(std::floor(seconds / 60.0 + 0.5) * 60.0);
-        long offset = 0;
+        const auto instant = static_cast<int64_t>(std::floor(seconds / 60.0 + 0.5) * 60.0);
+        int64_t offset = 0;
         if (instant >= known_from_ && instant <= known_to_) {
             offset = known_offset_;
         } else {
-            offset = offset_at(instant);
-            if (offset_at(instant + week_seconds) == offset) {
+            offset = zone_offset_at(instant);
+            if (zone_offset_at(instant + week_seconds) == offset) {
                 known_from_ = instant;
                 known_to_ = instant + week_seconds;
                 known_offset_ = offset;
@@ -56,16 +57,10 @@ public:
     }
 
 private:
-    static constexpr std::time_t week_seconds = 7 * 86400;
+    static constexpr int64_t week_seconds = 7 * 86400;
 
-    // Seconds the zone is ahead of UT at the instant; 0 where the library cannot convert it.
-    static long offset_at(std::time_t instant) {
-        std::tm t{};
-        return localtime_r(&instant, &t) != nullptr ? t.tm_gmtoff : 0;
-    }
-
-    std::time_t known_from_ = 1, known_to_ = 0;
-    long known_offset_ = 0;
+    int64_t known_from_ = 1, known_to_ = 0;
+    int64_t known_offset_ = 0;
 };
 
 // value as `width` decimal digits, leading zeros kept.
@@ -96,7 +91,7 @@ const local_crossing* first_of(const std::vector<local_crossing>& crossings, hor
 }  // namespace
 
 std::vector<moon_day> moon_days(const phase_months& months, const geographic_place& place) {
-    tzset();
+    refresh_zone();
     // The months' days in their own calendar, dropped days left out: [first, end) by day number.
     const int64_t first = first_day_of_month(months.first.year, months.first.month, months.reform);
     const int64_t end = end_day_of_month(months.last.year, months.last.month, months.reform);
@@ -126,7 +121,7 @@ std::vector<moon_day> moon_days(const phase_months& months, const geographic_pla
 
 std::optional<clock_crossing> next_crossing(const geographic_place& place, double jd_ut, double within_days,
                                             calendar_reform reform) {
-    tzset();
+    refresh_zone();
     const horizon_events found = moon_rises_and_sets(place, jd_ut, jd_ut + within_days);
     if (found.events.empty()) return std::nullopt;
     const horizon_event& e = found.events.front();

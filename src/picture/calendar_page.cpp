@@ -128,12 +128,10 @@ int draw_calendar_page(machine& m, page_record& page) {
                             evening.second, shape, page.delta_t);
         const int16_t x = cell_x(day.column);
         const int16_t y = cell_y(page, day.row);
-#if !SELK_PAGE_WITHOUT_PLACE
         if (page.place) {
             draw_day_cell(m, page, x, y, day.number, shape, turn_in_sky(*page.place, day.day_count, evening, shape));
             continue;
         }
-#endif
         draw_day_cell(m, page, x, y, day.number, shape);
     }
 

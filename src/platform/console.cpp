@@ -103,8 +103,15 @@ std::string format_string(std::string_view format, std::initializer_list<int32_t
 }
 
 void console_print(machine& m, std::string_view format, std::initializer_list<int32_t> values) {
+#if SELK_CONSOLE_DISCARDED
+    // The web page has no console: what its pages print goes nowhere, and is not even formatted.
+    static_cast<void>(m);
+    static_cast<void>(format);
+    static_cast<void>(values);
+#else
     const std::string text = format_string(format, values);
     m.console.insert(m.console.end(), text.begin(), text.end());
+#endif
 }
 
 std::string take_console_bytes(machine& m) {

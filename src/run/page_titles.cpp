@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "calendar/decimal_text.h"
 #include "process/message_text.h"
 
 namespace selk {
@@ -15,14 +16,14 @@ constexpr std::array<const char*, 12> month_names{
 // clang-format on
 
 std::string padded(int value, std::size_t width) {
-    std::string digits = std::to_string(value);
+    std::string digits = decimal_text(value);
     if (value >= 0 && digits.size() < width) digits.insert(0, width - digits.size(), '0');
     return digits;
 }
 
 std::string month_in_words(calendar_month_name m) {
     if (m.month >= 1 && m.month <= 12) return std::string(month_name(m.month)) + " " + padded(m.year, 4);
-    return std::to_string(m.year) + "/" + std::to_string(m.month);
+    return decimal_text(m.year) + "/" + decimal_text(m.month);
 }
 
 std::string month_in_digits(calendar_month_name m) { return padded(m.year, 4) + "-" + padded(m.month, 2); }

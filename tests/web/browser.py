@@ -243,6 +243,17 @@ class Browser(Common):
     def time_zone(self, zone):
         self.page("Emulation.setTimezoneOverride", timezoneId=zone)
 
+    def before_scripts(self, source):
+        """Runs source in every page this browser opens from now on, before the page's scripts."""
+        self.page("Page.addScriptToEvaluateOnNewDocument", source=source)
+
+    def locate(self, origin, latitude=None, longitude=None):
+        """The page's origin may ask where the browser is, and learns (latitude, longitude); with
+        neither, the position is unavailable."""
+        self.call("Browser.grantPermissions", permissions=["geolocation"], origin=origin)
+        where = {} if latitude is None else {"latitude": latitude, "longitude": longitude, "accuracy": 10}
+        self.page("Emulation.setGeolocationOverride", **where)
+
     def viewport(self, width, height, ratio=1, mobile=False):
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=ratio, mobile=mobile)
@@ -356,6 +367,17 @@ class Firefox(Common):
             {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
              "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
                          {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}])
+
+    def before_scripts(self, source):
+        self.call("script.addPreloadScript", functionDeclaration=f"() => {{ {source} }}",
+                  contexts=[self.context])
+
+    def locate(self, origin, latitude, longitude):
+        """The page's origin may ask where the browser is, and learns (latitude, longitude)."""
+        self.call("permissions.setPermission", descriptor={"name": "geolocation"}, state="granted",
+                  origin=origin)
+        self.call("emulation.setGeolocationOverride", contexts=[self.context],
+                  coordinates={"latitude": latitude, "longitude": longitude, "accuracy": 10})
 
     def viewport(self, width, height, ratio=1, mobile=False):
         self.call("browsingContext.setViewport", context=self.context,

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Every month's page of the web build against the same code built natively, by hash, the
-northern and the southern view: the WebAssembly build's arithmetic (its C library's cos and sin
-among it) must give the program's pixels everywhere, not only for the months the page test
-draws.
+northern and the southern view: the WebAssembly build's arithmetic (the browser's Math.cos and
+Math.sin among it) must give the program's pixels everywhere, not only for the months the page
+test draws.
 
-    every_month.py PAGE_HASHES WEB_BUILD_DIR [--first=1] [--last=9999] [--jobs=N]
+    every_month.py PAGE_HASHES WEB_BUILD_DIR [--first=1] [--last=9999] [--jobs=N] [--firefox]
 
-PAGE_HASHES is selk-web-page-hashes of the native build. Exit status 77 (skipped) when the page
-has not been built or Chromium is missing.
+PAGE_HASHES is selk-web-page-hashes of the native build. In Chromium, or with --firefox in
+Firefox ESR. Exit status 77 (skipped) when the page has not been built or the browser is
+missing.
 """
 
 import argparse
@@ -28,8 +29,8 @@ def native_hashes(tool, first, last):
     return dict((line[:9], line[10:]) for line in out.splitlines())
 
 
-def web_hashes(page, first, last):
-    b = browser.Browser(width=800, height=600)
+def web_hashes(page, first, last, driver):
+    b = driver(width=800, height=600)
     try:
         b.navigate("file://" + os.path.abspath(page))
         hashes = {}
@@ -40,9 +41,11 @@ def web_hashes(page, first, last):
                 for (let y = {start}; y <= {end}; ++y)
                   for (let m = 1; m <= 12; ++m)
                     for (const s of [0, 1]) {{
-                      if (_selk_render(y, m, 1, s, -1) !== 0) throw new Error('not drawn: ' + y + '-' + m);
-                      out.push(String(y).padStart(4, '0') + '-' + String(m).padStart(2, '0') + ' ' +
-                               (s ? 's' : 'n') + ' ' + UTF8ToString(_selk_hash()));
+                      // The page's own entry, as its address names the month and the view.
+                      const month = String(y).padStart(4, '0') + '-' + String(m).padStart(2, '0');
+                      if (call(_selk_open, s ? '?south=1' : '', '#' + month, '', y, m, 0) !== 0)
+                        throw new Error('not drawn: ' + month);
+                      out.push(month + ' ' + (s ? 's' : 'n') + ' ' + UTF8ToString(_selk_hash()));
                     }}
                 return out;
             }})()""")
@@ -59,13 +62,15 @@ def main():
     parser.add_argument("--first", type=int, default=1)
     parser.add_argument("--last", type=int, default=9999)
     parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
+    parser.add_argument("--firefox", action="store_true")
     args = parser.parse_args()
     page = os.path.join(args.web, "selk.html")
     if not os.path.exists(page):
         print(f"skipped: the web page is not built ({page}; scripts/web.sh builds it)")
         return 77
-    if not browser.chromium_available():
-        print("skipped: chromium is not installed")
+    driver = browser.Firefox if args.firefox else browser.Browser
+    if not (browser.firefox_available() if args.firefox else browser.chromium_available()):
+        print(f"skipped: {driver.name} is not installed")
         return 77
     years = args.last - args.first + 1
     size = -(-years // args.jobs)
@@ -73,7 +78,7 @@ def main():
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=2 * len(ranges)) as pool:
         natives = [pool.submit(native_hashes, args.tool, a, b) for a, b in ranges]
-        webs = [pool.submit(web_hashes, page, a, b) for a, b in ranges]
+        webs = [pool.submit(web_hashes, page, a, b, driver) for a, b in ranges]
         native = {k: v for f in natives for k, v in f.result().items()}
         web = {k: v for f in webs for k, v in f.result().items()}
     expected = 24 * years

@@ -1,6 +1,6 @@
 // The web page's address and keys, read by its own code built natively: every value the command
-// line would refuse is refused with the command line's message, and the page's keys are the
-// display's codes.
+// line would refuse is refused with the command line's message (the place with --place's), and
+// the page's keys are the display's codes.
 #include "web_address.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +74,57 @@ TEST(WebAddress, ReadsWhatTheCommandLineTakes) {
         EXPECT_EQ(address.south, c.south);
         EXPECT_EQ(address.at_minutes, c.at_minutes);
         EXPECT_EQ(address.reform, c.reform);
+    }
+}
+
+struct place_case {
+    std::string search, hash;
+    std::string place_text;  // empty: no place
+    double latitude, longitude;
+    bool south;
+    std::string error;
+};
+
+TEST(WebAddress, ReadsThePlaceAsPlaceDoes) {
+    const std::string forms = std::string(place_forms);
+    // clang-format off
+    const std::vector<place_case> cases{
+        {"?place=35.68,139.69", "#1993-05", "35.68,139.69", 35.68, 139.69, false, ""},
+        {"?place=33.87S,151.21e", "", "33.87S,151.21e", -33.87, 151.21, false, ""},
+        // Blanks around the comma, as the address writes them (+ or %20); the comma escaped.
+        {"?place=40.71N,+74.01W", "", "40.71N, 74.01W", 40.71, -74.01, false, ""},
+        {"?place=-0.5%2C%20-78.5", "", "-0.5, -78.5", -0.5, -78.5, false, ""},
+        {"?place=90,-180", "", "90,-180", 90, -180, false, ""},
+        // South off beside a place is no conflict.
+        {"?south=0&place=1,2", "", "1,2", 1, 2, false, ""},
+        {"?place=91,0", "", "", 0, 0, false, "invalid place '91,0': " + forms},
+        {"?place=35.68N,-139.69E", "", "", 0, 0, false, "invalid place '35.68N,-139.69E': " + forms},
+        {"?place=35.68", "", "", 0, 0, false, "invalid place '35.68': " + forms},
+        {"?place=", "", "", 0, 0, false, "invalid place '': " + forms},
+        {"?place=1,2,3", "", "", 0, 0, false, "invalid place '1,2,3': " + forms},
+        // A place turns every Moon already: the South view beside it is refused, either way round,
+        // and the place is not kept (the South view, read first or not, is).
+        {"?place=1,2&south=1", "#1993-05", "", 0, 0, true,
+         "south cannot be used with place: every Moon is then turned as that place's sky shows it"},
+        {"?south&place=1,2", "", "", 0, 0, true,
+         "south cannot be used with place: every Moon is then turned as that place's sky shows it"},
+        // A place before another refused value is kept for the month shown meanwhile.
+        {"?place=1,2&months=13", "", "1,2", 1, 2, false,
+         "invalid number of months '13': use a whole number from 1 to 12"},
+    };
+    // clang-format on
+    for (const place_case& c : cases) {
+        SCOPED_TRACE(c.search + c.hash);
+        const web_address address = read_web_address(c.search, c.hash);
+        EXPECT_EQ(address.error, c.error);
+        EXPECT_EQ(address.place_text, c.place_text);
+        ASSERT_EQ(address.place.has_value(), !c.place_text.empty());
+        if (address.place) {
+            EXPECT_EQ(address.place->latitude_degrees, c.latitude);
+            EXPECT_EQ(address.place->longitude_degrees, c.longitude);
+        }
+        EXPECT_EQ(address.south, c.south);
+        EXPECT_EQ(address.month.has_value(), c.error.empty() && !c.hash.empty());
     }
 }
 

@@ -5,7 +5,9 @@ pixel for pixel (read back at the scale the canvas holds it); the picture fills 
 window and a laptop; the browsing keys, a click and a touch swipe step as --browse does, whatever
 has the focus, and Back and Forward come back; a value the command line would refuse is the
 command line's message; the phase list and the iCalendar file are selk --phases' and selk
---ics's in three zones; the page prints alone on one sheet; Chromium finds it accessible and
+--ics's in three zones; with ?place= (typed in, or from the browser's location when the button
+asks for it) the Moons are turned as --place turns them and the rise and set lines are selk
+--rise-set's; the page prints alone on one sheet; Chromium finds it accessible and
 installable; the service worker answers for the calendar's own files only.
 
     web_page_test.py SELK WEB_BUILD_DIR
@@ -52,7 +54,7 @@ def selk_output(arguments, zone=None):
     return done.stdout, done.stderr.decode()
 
 
-def selk_png(month=None, months=1, south=False, at=None, reform=None):
+def selk_png(month=None, months=1, south=False, at=None, reform=None, place=None):
     """The bytes of `selk --output` for the request."""
     with tempfile.TemporaryDirectory() as scratch:
         path = os.path.join(scratch, "page.png")
@@ -67,6 +69,8 @@ def selk_png(month=None, months=1, south=False, at=None, reform=None):
             command.append(f"--at={at}")
         if reform:
             command.append(f"--reform={reform}")
+        if place:
+            command.append(f"--place={place}")
         subprocess.run(command, check=True, env=dict(os.environ, TZ=ZONE), timeout=120,
                        stdout=subprocess.DEVNULL)
         with open(path, "rb") as file:
@@ -77,8 +81,10 @@ def rgb(png):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
-def address(month=None, months=1, south=False, at=None, reform=None, hash_month=False):
+def address(month=None, months=1, south=False, at=None, reform=None, place=None, hash_month=False):
     query = [f"reform={reform}"] if reform else []
+    if place:
+        query.append(f"place={place}")
     if month and not hash_month:
         query.append(f"month={month}")
     if months > 1:
@@ -217,6 +223,10 @@ class Behaviours:
         ("the Julian leap day of 1900", dict(month="1900-02", reform="julian")),
         ("October 1582 without the dropped days", dict(month="1582-10")),
         ("the British reform on a poster", dict(month="1752-08", months=3, reform="1752", hash_month=True)),
+        # Each Moon turned as the place's sky shows it at 20:00 (or the hour), grey below the horizon.
+        ("the evening crescent at the equator", dict(month="2027-01", place="0.5S,78.5W")),
+        ("a poster at 60 degrees north", dict(month="2027-02", months=2, place="60.17,24.94")),
+        ("35 degrees south at 06:00", dict(month="2026-03", at="06:00", place="-35.3,149.13", hash_month=True)),
     ]
 
     def check_cases(self, base, cases):
@@ -350,8 +360,8 @@ class Behaviours:
         # field take their keys themselves)
         controls = [("#back", "ArrowRight", True), ("#next", "ArrowLeft", True), ("#months", "ArrowDown", True),
                     ("#south", "ArrowRight", True), ("#download", "n", True), ("#ics", "PageDown", True),
-                    ("#ink", "ArrowUp", True), ("body", "ArrowRight", True),
-                    ("#month", "ArrowRight", False), ("#at", "ArrowUp", False)]
+                    ("#ink", "ArrowUp", True), ("#where", "j", True), ("body", "ArrowRight", True),
+                    ("#month", "ArrowRight", False), ("#at", "ArrowUp", False), ("#place", "ArrowLeft", False)]
         for selector, key, steps in controls:
             with self.subTest(selector=selector, key=key):
                 b.navigate(self.server.url + "?months=2#1993-05")
@@ -422,7 +432,11 @@ class Behaviours:
                    ("#1993-13", "--month=1993-13"), ("?months=1000", "--months=1000"),
                    ("?months=0&month=1993-05", "--months=0"), ("?at=25:99", "--at=25:99"),
                    ("?reform=Julian#1900-02", "--reform=Julian"), ("?reform=1700", "--reform=1700"),
-                   ("?south=maybe", "invalid value for south 'maybe': use south=1 or south=0")]
+                   ("?south=maybe", "invalid value for south 'maybe': use south=1 or south=0"),
+                   ("?place=91,0", "--place=91,0"), ("?place=35.68N,-139.69E", "--place=35.68N,-139.69E"),
+                   ("?place=35.68", "--place=35.68"), ("?place=1e1,2", "--place=1e1,2"),
+                   ("?place=35.68,139.69&south=1", "south cannot be used with place: every Moon is then "
+                                                   "turned as that place's sky shows it")]
         for where, option in refused:
             with self.subTest(where):
                 if option.startswith("--"):
@@ -476,6 +490,104 @@ class Behaviours:
                 finally:
                     if b is not self.browser:
                         b.close()
+
+    def test_moonrise_and_moonset_beside_the_phases(self):
+        """The lines of selk --rise-set for the place and the months shown, in the browser's own
+        zone, beside the phase list: a day the clock goes back, a year past 2038 (the browser's
+        zone rules, not a 32-bit clock), a zone half an hour off, a poster; a step keeps the place."""
+        # (the zone, the address, the program's options)
+        rows = [(ZONE, "?place=52.52,13.4#2026-10", ["--place=52.52,13.4", "--month=2026-10"]),
+                (ZONE, "?place=52.52N,13.4E#2100-03", ["--place=52.52N,13.4E", "--month=2100-03"]),
+                ("Australia/Adelaide", "?months=2&place=34.93S,138.6E#2027-03",
+                 ["--place=34.93S,138.6E", "--month=2027-03", "--months=2"])]
+        lines_shown = "document.getElementById('rise-list').textContent"
+        for zone, where, options in rows:
+            with self.subTest(zone=zone, where=where):
+                b = self.browser if zone == ZONE else self.make(zone)
+                try:
+                    b.navigate(self.server.url + where)
+                    b.wait_for(f"!document.getElementById('rise').hidden && {lines_shown}", what="the rise and set lines")
+                    lines, _ = selk_output(options + ["--rise-set"], zone)
+                    self.assertEqual(b.evaluate(lines_shown), lines.decode())
+                    self.assertEqual(b.evaluate("document.getElementById('rise-title').textContent"),
+                                     f"Moonrise and moonset at {options[0][8:]}, {zone}")
+                    # The phases are the same everywhere, and still listed.
+                    phases, _ = selk_output(options[1:] + ["--phases"], zone)
+                    self.assertEqual(b.evaluate("document.getElementById('phase-list').textContent"), phases.decode())
+                finally:
+                    if b is not self.browser:
+                        b.close()
+        b = self.browser
+        b.navigate(self.server.url + "?place=52.52,13.4#2026-10")
+        self.step("ArrowRight")
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?place=52.52,13.4#2026-11")
+        b.wait_for(f"{lines_shown}.startsWith('2026-11-01')", what="the next month's lines")
+        lines, _ = selk_output(["--place=52.52,13.4", "--month=2026-11", "--rise-set"])
+        self.assertEqual(b.evaluate(lines_shown), lines.decode())
+        self.assert_shows(selk_png("2026-11", place="52.52,13.4"), "a step with the place")
+        # The South box has no meaning beside a place; without one there are no lines.
+        self.assertTrue(b.evaluate("document.getElementById('south').disabled"))
+        b.navigate(self.server.url + "#2026-10")
+        self.assertTrue(b.evaluate("document.getElementById('rise').hidden"))
+        self.assertFalse(b.evaluate("document.getElementById('south').disabled"))
+
+    def test_my_location_is_asked_only_when_the_button_is_pressed(self):
+        """The browser's location is asked for when the button is pressed, never before, and goes
+        into the address only: the picture is then the program's for that place."""
+        b = self.browser
+        b.before_scripts("""window.selkAsked = 0;
+            const where = navigator.geolocation;
+            for (const name of ["getCurrentPosition", "watchPosition"]) {
+              const asked = where[name].bind(where);
+              where[name] = function () { ++window.selkAsked; return asked.apply(null, arguments); };
+            }""")
+        b.locate(self.server.url.rstrip("/"), 51.5074, -0.1278)
+        b.navigate(self.server.url + "?months=2&south=1#2027-01")
+        b.wait_for("document.getElementById('phase-list').textContent", what="the phase list")
+        self.assertEqual(b.evaluate("window.selkAsked"), 0)
+        before = b.draws()
+        b.click("#where")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("window.selkAsked"), 1)
+        # To a hundredth of a degree, in place of the South view, which it makes redundant.
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=2&place=51.51,-0.13#2027-01")
+        self.assertEqual(b.evaluate("document.getElementById('place').value"), "51.51,-0.13")
+        self.assert_shows(selk_png("2027-01", months=2, place="51.51,-0.13"), "the browser's location")
+        # Kept nowhere else: no storage, no cookie, and the service worker keeps files by name.
+        self.assertEqual(b.evaluate("localStorage.length + sessionStorage.length + document.cookie.length"), 0)
+        kept = b.evaluate("caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => "
+                          "c.keys())))).then(all => all.flat().map(r => r.url))", awaited=True)
+        self.assertFalse([url for url in kept if "place" in url or "51.5" in url], kept)
+        # Back takes the place away again.
+        before = b.draws()
+        b.evaluate("history.back()")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=2&south=1#2027-01")
+        self.assertEqual(b.evaluate("document.getElementById('place').value"), "")
+
+    def test_a_place_typed_in(self):
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        before = b.draws()
+        b.evaluate("const f = document.getElementById('place'); f.value = ' 35.68N, 139.69E '; "
+                   "f.dispatchEvent(new Event('change'))")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?place=35.68N,+139.69E#1993-05")
+        self.assert_shows(selk_png("1993-05", place="35.68N,139.69E"), "a place typed in")
+        # The keys that step are the field's own while it has the focus.
+        b.evaluate("document.getElementById('place').focus()")
+        before = b.draws()
+        b.key("n")
+        b.frames(3)
+        self.assertEqual(b.draws(), before)
+        # A place the command line would refuse: its message, and the picture stays.
+        b.evaluate("{ const f = document.getElementById('place'); f.value = '35.68,190'; "
+                   "f.dispatchEvent(new Event('change')); }")
+        _, errors = selk_output(["--place=35.68,190", "--output=/dev/null"])
+        self.assertEqual(b.evaluate("document.getElementById('message').textContent"),
+                         re.match(r"selk: (.*)\n", errors).group(1))
+        self.assertEqual(b.draws(), before)
+        self.assertEqual(b.evaluate("location.search"), "?place=35.68N,+139.69E")
 
     def test_the_phases_of_months_with_julian_dates(self):
         """The list and the file take the months of the page's calendar: the list's dates are
@@ -536,7 +648,8 @@ class Behaviours:
                  (dict(month="0999-01", at="21:00"), "selk-0999-01-2100.png"),
                  (dict(month="1752-09", months=2, reform="1752", south=True), "selk-1752-09-2-months-reform-1752-south.png"),
                  # The default calendar named or not: the same file.
-                 (dict(month="1582-10", reform="1582"), "selk-1582-10.png")]
+                 (dict(month="1582-10", reform="1582"), "selk-1582-10.png"),
+                 (dict(month="2027-01", place="35.68N, 139.69E"), "selk-2027-01-place-35.68N,139.69E.png")]
         for request, name in names:
             with self.subTest(name):
                 b.navigate(self.server.url + address(**request))
@@ -717,7 +830,8 @@ class Chromium(Behaviours, unittest.TestCase):
         b = self.browser
         requests = [(dict(month="1993-05"), "selk-1993-05.png"),
                     (dict(month="2026-03", months=12, south=True, at="02:30"), "selk-2026-03-12-months-south-0230.png"),
-                    (dict(month="1900-02", reform="julian"), "selk-1900-02-reform-julian.png")]
+                    (dict(month="1900-02", reform="julian"), "selk-1900-02-reform-julian.png"),
+                    (dict(month="2027-01", months=2, place="-33.87,151.21"), "selk-2027-01-2-months-place--33.87,151.21.png")]
         for request, name in requests:
             with self.subTest(**request), tempfile.TemporaryDirectory() as downloads:
                 b.allow_downloads(downloads)
@@ -748,7 +862,7 @@ class Chromium(Behaviours, unittest.TestCase):
         # Every control, named.
         for role, name in [("button", "previous"), ("button", "next"), ("button", "PNG"), ("button", "iCalendar"),
                            ("textbox", "month (YYYY-MM)"), ("combobox", "Months"), ("checkbox", "South"),
-                           ("checkbox", "Ink saver")]:
+                           ("checkbox", "Ink saver"), ("textbox", "place"), ("button", "my location")]:
             self.assertIn(name, named.get(role, []), f"{role} {name}: {named.get(role)}")
         # The phase list is text.
         text = " ".join(" ".join(named.get("StaticText", [])).split())
@@ -757,11 +871,11 @@ class Chromium(Behaviours, unittest.TestCase):
         b.evaluate("document.activeElement.blur()")
         seen = []
         # (The hour field takes a Tab for each of its parts.)
-        for _ in range(14):
+        for _ in range(18):
             b.key("Tab")
             seen.append(b.evaluate("(() => { const e = document.activeElement, s = getComputedStyle(e); "
                                    "return [e.id, s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2]; })()"))
-        for control in ("back", "month", "next", "months", "south", "at", "download", "ics", "ink"):
+        for control in ("back", "month", "next", "months", "south", "place", "where", "at", "download", "ics", "ink"):
             self.assertTrue(any(visible for i, visible in seen if i == control), f"{control}: {seen}")
 
     def test_installable_over_http(self):
@@ -780,6 +894,19 @@ class Chromium(Behaviours, unittest.TestCase):
         # The favicon is there: no 404 for it.
         with urllib.request.urlopen(self.server.url + "icon-128.png", timeout=10) as icon:
             self.assertEqual(icon.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_a_location_the_browser_does_not_know(self):
+        b = self.browser
+        b.locate(self.server.url.rstrip("/"))
+        b.navigate(self.server.url + "#1993-05")
+        before = b.draws()
+        b.click("#where")
+        b.wait_for("document.getElementById('message').textContent", what="the message")
+        self.assertTrue(b.evaluate("document.getElementById('message').textContent")
+                        .startswith("The browser did not say where it is"))
+        self.assertEqual(b.draws(), before)
+        self.assert_address("1993-05")
+        self.assertEqual(b.evaluate("location.search"), "")
 
     def test_the_page_keeps_to_its_size(self):
         # The whole page (script and WebAssembly inside) as a server sends it compressed.

@@ -1,13 +1,16 @@
 // The web page's pictures, drawn by its own code built natively: today's cell is found on the
-// pages in their own calendar, from the Gregorian date the browser's clock gives.
+// pages in their own calendar, from the Gregorian date the browser's clock gives; a place stays
+// through the steps, with its rise and set lines.
 #include "web_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frame/display.h"
 #include "picture/calendar_page.h"
 #include "platform/screen.h"
 #include "process/console_output.h"
@@ -61,6 +64,37 @@ TEST(WebPicture, FindsADaysCellInThePagesCalendar) {
         EXPECT_EQ(box->width, cell_width);
         EXPECT_EQ(box->height, moon_size);
     }
+}
+
+TEST(WebPicture, AStepKeepsThePlaceAndItsLines) {
+    console_write_to_standard_error(true);
+    web_request request{2027, 1, 1, false, -1, "Asia/Tokyo", std::nullopt};
+    request.place = geographic_place{35.68, 139.69};
+    ASSERT_EQ(render_web_picture(request), web_shown);
+    // The place's sky at the page's evening hour on the zone's clock, as the program draws it.
+    EXPECT_EQ(last_web_picture().window_title, "selk \u2014 January 2027, 20:00 Asia/Tokyo");
+    EXPECT_EQ(last_picture_rise_set_lines().substr(0, 11), "2027-01-01 ");
+    const uint64_t with_place = last_web_picture_hash();
+
+    ASSERT_EQ(step_web_picture(SELK_KEY_RIGHT), web_shown);
+    const uint64_t stepped = last_web_picture_hash();
+    const std::string stepped_lines = last_picture_rise_set_lines();
+    EXPECT_EQ(stepped_lines.substr(0, 11), "2027-02-01 ");
+    EXPECT_EQ(std::count(stepped_lines.begin(), stepped_lines.end(), '\n'), 28);
+
+    // The same as February asked for with the place.
+    request.month = 2;
+    ASSERT_EQ(render_web_picture(request), web_shown);
+    EXPECT_EQ(last_web_picture_hash(), stepped);
+    EXPECT_EQ(last_picture_rise_set_lines(), stepped_lines);
+
+    // Without the place: the page's own Moons, and no lines.
+    request.month = 1;
+    request.place.reset();
+    ASSERT_EQ(render_web_picture(request), web_shown);
+    EXPECT_NE(last_web_picture_hash(), with_place);
+    EXPECT_EQ(last_picture_rise_set_lines(), "");
+    EXPECT_EQ(last_web_picture().window_title, "selk \u2014 January 2027");
 }
 
 }  // namespace
