@@ -17,7 +17,7 @@
 
 #include "frame/byte_words.h"
 #include "frame/frame_pixels.h"
-#include "output/byte_repeats.h"
+#include "output/byte_stretches.h"
 #include "output/png_checksums.h"
 #include "process/utf8.h"
 
@@ -224,7 +224,7 @@ struct encoder {
 
     token* tokens = nullptr;  // block_tokens of them
     int token_count = 0;
-    uint64_t* repeats = nullptr;  // byte_repeat_words(block_tokens): where a piece's stretches begin
+    uint64_t* stretch_words = nullptr;   // byte_stretch_words(block_tokens): where a piece's stretches begin
     uint16_t* stretch_begins = nullptr;  // block_tokens + 2: the same as offsets
 
     int previous_byte = -1;  // the last byte of the data so far; -1 before the first
@@ -515,16 +515,16 @@ void widen_literals(const uint8_t* bytes, size_t count, token* out) {
 // each literal stretch and run begins is found first for all the bytes (byte_stretches); the
 // stretches are then taken one after another, a literal stretch, a run, and so on. The block must
 // have room for one token a byte and two more (for the run waiting from before), and
-// literal_overshoot more tokens and byte_repeats_overread more bytes must be there to be touched.
+// literal_overshoot more tokens and byte_stretches_overread more bytes must be there to be touched.
 [[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     if (size == 0) return;
-    const size_t leading = byte_stretches(bytes, size, e.previous_byte, e.repeats);
+    const size_t leading = byte_stretches(bytes, size, e.previous_byte, e.stretch_words);
     // The beginnings in order, and size behind them.
     uint16_t* const begin = e.stretch_begins;
     uint16_t* last = begin;
     *last = static_cast<uint16_t>(leading);
     for (size_t w = leading / 64; w <= size / 64; ++w)
-        for (uint64_t bits = e.repeats[w]; bits != 0; bits &= bits - 1)
+        for (uint64_t bits = e.stretch_words[w]; bits != 0; bits &= bits - 1)
             *++last = static_cast<uint16_t>(64 * w + static_cast<size_t>(std::countr_zero(bits)));
     *++last = static_cast<uint16_t>(size);
 
@@ -722,10 +722,10 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     const size_t row_room = 1 + row_bytes + row_slack;
     const size_t colour_room = scale > 1 ? width : 0;
     constexpr size_t row_alignment = 64;
-    static_assert(literal_overshoot <= row_slack && byte_repeats_overread <= row_slack);
+    static_assert(literal_overshoot <= row_slack && byte_stretches_overread <= row_slack);
     constexpr size_t token_bytes = (block_tokens + literal_overshoot) * sizeof(token);
     constexpr size_t repeat_bytes =
-        byte_repeat_words(block_tokens) * sizeof(uint64_t) + (block_tokens + 2) * sizeof(uint16_t);
+        byte_stretch_words(block_tokens) * sizeof(uint64_t) + (block_tokens + 2) * sizeof(uint16_t);
     static_assert((output_bytes + token_bytes) % alignof(uint64_t) == 0);
     const size_t arena_bytes = output_bytes + token_bytes + repeat_bytes + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
@@ -736,8 +736,8 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     e.sink = &sink;
     e.out = arena.get();
     e.tokens = reinterpret_cast<token*>(e.out + output_bytes);
-    e.repeats = reinterpret_cast<uint64_t*>(e.out + output_bytes + token_bytes);
-    e.stretch_begins = reinterpret_cast<uint16_t*>(e.repeats + byte_repeat_words(block_tokens));
+    e.stretch_words = reinterpret_cast<uint64_t*>(e.out + output_bytes + token_bytes);
+    e.stretch_begins = reinterpret_cast<uint16_t*>(e.stretch_words + byte_stretch_words(block_tokens));
     // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
     // looks like (its time and instruction count stay the same from run to run).
     uint8_t* row = e.out + output_bytes + token_bytes + repeat_bytes;

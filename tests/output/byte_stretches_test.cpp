@@ -1,6 +1,6 @@
 // The tokenizer's split of bytes into literal stretches and runs, found a word at a time, against
 // the same split made a byte at a time.
-#include "output/byte_repeats.h"
+#include "output/byte_stretches.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ split split_by_bytes(const std::vector<uint8_t>& bytes, int previous) {
 split split_by_words(const std::vector<uint8_t>& bytes, int previous) {
     // Room for the reads past the bytes, filled with what would make a run if it were read.
     std::vector<uint8_t> room(bytes);
-    room.resize(bytes.size() + byte_repeats_overread, bytes.empty() ? 0 : bytes.back());
-    std::vector<uint64_t> words(byte_repeat_words(bytes.size()), ~uint64_t{0});
+    room.resize(bytes.size() + byte_stretches_overread, bytes.empty() ? 0 : bytes.back());
+    std::vector<uint64_t> words(byte_stretch_words(bytes.size()), ~uint64_t{0});
     split s;
     s.leading = byte_stretches(room.data(), bytes.size(), previous, words.data());
     for (std::size_t i = 0; i < bytes.size(); ++i)
