@@ -366,24 +366,27 @@ void write_block(encoder& e, bool final) {
     constexpr uint32_t distance_one_code = 0;
     constexpr unsigned distance_one_bits = 1;
 
-    // Each kind of token as the bits it becomes, above their count (5 bits): a literal's code, or
-    // a length's code, its extra bits and the distance code.
+    // Each kind of token as the bits it becomes and their count (two tables: no unpacking per
+    // token): a literal's code, or a length's code, its extra bits and the distance code.
     std::array<uint32_t, token_kinds> token_code{};
+    std::array<uint8_t, token_kinds> token_bits{};
     uint32_t longest_token_bits = *std::max_element(lengths.begin(), lengths.begin() + 256);
-    for (int b = 0; b < 256; ++b)
-        token_code[static_cast<size_t>(b)] =
-            uint32_t{codes[static_cast<size_t>(b)]} << 5 | lengths[static_cast<size_t>(b)];
+    for (int b = 0; b < 256; ++b) {
+        token_code[static_cast<size_t>(b)] = codes[static_cast<size_t>(b)];
+        token_bits[static_cast<size_t>(b)] = lengths[static_cast<size_t>(b)];
+    }
     for (int length = min_match; length <= max_match; ++length) {
         const length_code& l = length_codes[static_cast<size_t>(length)];
         const unsigned code_bits = lengths[l.symbol];
         if (code_bits == 0) continue;
         const uint32_t bits = codes[l.symbol] | static_cast<uint32_t>(length - l.base) << code_bits |
                               distance_one_code << (code_bits + l.extra_bits);
-        const uint32_t token_bits = code_bits + l.extra_bits + distance_one_bits;
-        token_code[static_cast<size_t>(256 + length)] = bits << 5 | token_bits;
-        longest_token_bits = std::max(longest_token_bits, token_bits);
+        const uint32_t count = code_bits + l.extra_bits + distance_one_bits;
+        token_code[static_cast<size_t>(256 + length)] = bits;
+        token_bits[static_cast<size_t>(256 + length)] = static_cast<uint8_t>(count);
+        longest_token_bits = std::max(longest_token_bits, count);
     }
-    static_assert(max_token_bits + 5 <= 32);
+    static_assert(max_token_bits <= 32);
 
     // The header: the code lengths of both codes, themselves coded.
     lengths[static_cast<size_t>(litlen_count)] = distance_one_bits;
@@ -420,9 +423,8 @@ void write_block(encoder& e, bool final) {
     unsigned bit_count = e.bit_count;
     uint8_t* out = e.out + e.out_size;
     auto add_token_bits = [&](token kind) {
-        const uint32_t code = token_code[kind];
-        bits |= uint64_t{code >> 5} << bit_count;
-        bit_count += code & 31;
+        bits |= uint64_t{token_code[kind]} << bit_count;
+        bit_count += token_bits[kind];
     };
     auto flush_whole_bytes = [&] {
         store_le64(out, bits);
