@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+#include "ephemeris/turn_remainder.h"
+
 namespace selk {
 namespace {
 
@@ -155,8 +157,8 @@ constexpr std::array<planetary_term, 14> planetary_terms{{
 }};
 // clang-format on
 
-double sin_degrees(double degrees) { return std::sin(std::fmod(degrees, 360.0) * radians_per_degree); }
-double cos_degrees_of(double degrees) { return std::cos(std::fmod(degrees, 360.0) * radians_per_degree); }
+double sin_degrees(double degrees) { return std::sin(turn_remainder(degrees) * radians_per_degree); }
+double cos_degrees_of(double degrees) { return std::cos(turn_remainder(degrees) * radians_per_degree); }
 
 // The mean elements at the phase k (a lunation number plus the phase's quarter), in degrees.
 struct mean_elements {
