@@ -338,9 +338,11 @@ codelen_items run_length_code_lengths(const uint8_t* lengths, int n) {
 void write_block(encoder& e, bool final) {
     assert(e.out_size + max_block_bytes <= output_bytes);
     // How often each symbol comes, counted in four tables so that equal tokens one after the
-    // other do not wait for each other's count.
+    // other do not wait for each other's count; 16 bits a count (a block's 8,192 tokens fit),
+    // 4 KB of fresh stack instead of 8.
     const token* const tokens_end = e.tokens + e.token_count;
-    std::array<uint32_t, token_kinds> count_0{}, count_1{}, count_2{}, count_3{};
+    static_assert(block_tokens <= 0xFFFF);
+    std::array<uint16_t, token_kinds> count_0{}, count_1{}, count_2{}, count_3{};
     const token* t = e.tokens;
     for (; t + 4 <= tokens_end; t += 4) {
         ++count_0[t[0]];
@@ -352,7 +354,7 @@ void write_block(encoder& e, bool final) {
     std::array<uint32_t, litlen_alphabet> frequency{};
     for (size_t kind = 0; kind < token_kinds; ++kind)
         frequency[kind < 256 ? kind : length_codes[kind - 256].symbol] +=
-            count_0[kind] + count_1[kind] + count_2[kind] + count_3[kind];
+            uint32_t{count_0[kind]} + count_1[kind] + count_2[kind] + count_3[kind];
     frequency[end_of_block] = 1;
     std::array<uint8_t, litlen_alphabet + 2> lengths{};  // literal/length codes, then the two distance codes
     build_code_lengths(frequency.data(), litlen_alphabet, max_code_bits, lengths.data());
