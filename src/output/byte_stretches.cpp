@@ -25,7 +25,8 @@ namespace {
     // The first sixteen of all against themselves a place on.
     const __m128i before_first = at == 0 ? _mm_slli_si128(first, 1) : load(at - 1);
     const uint64_t word = equal_16(first, before_first) | equal_16(load(at + 16), load(at + 15)) << 16 |
-                          equal_16(load(at + 32), load(at + 31)) << 32 | equal_16(load(at + 48), load(at + 47)) << 48;
+                          equal_16(load(at + 32), load(at + 31)) << 32 |
+                          equal_16(load(at + 48), load(at + 47)) << 48;
     return at == 0 ? word & ~uint64_t{1} : word;
 #else
     uint64_t word = 0;
@@ -45,7 +46,9 @@ std::size_t byte_stretches(const uint8_t* bytes, std::size_t size, int previous,
     const std::size_t last = size / 64;  // the word of bit size
     const uint64_t below_size = (uint64_t{1} << (size % 64)) - 1;
     // The repeats of a word, none from size on.
-    const auto repeats_of_word = [&](std::size_t w, uint64_t repeats) { return w < last ? repeats : repeats & below_size; };
+    const auto repeats_of_word = [&](std::size_t w, uint64_t repeats) {
+        return w < last ? repeats : repeats & below_size;
+    };
     uint64_t repeats = repeats_of_word(0, repeats_of_64(bytes, 0) | (bytes[0] == previous ? 1u : 0u));
     // The bytes that repeat previous, one after another from the first.
     std::size_t leading = 0;
@@ -56,7 +59,8 @@ std::size_t byte_stretches(const uint8_t* bytes, std::size_t size, int previous,
     for (std::size_t w = 0; w <= last; ++w) {
         const std::size_t next_at = 64 * (w + 1);
         const uint64_t next = next_at < size ? repeats_of_word(w + 1, repeats_of_64(bytes, next_at)) : 0;
-        if (leading == 64 * w) leading += static_cast<std::size_t>(~repeats == 0 ? 64 : __builtin_ctzll(~repeats));
+        if (leading == 64 * w)
+            leading += static_cast<std::size_t>(~repeats == 0 ? 64 : __builtin_ctzll(~repeats));
         const uint64_t three = repeats & (repeats >> 1 | next << 63) & (repeats >> 2 | next << 62);
         const uint64_t run = three | three << 1 | three << 2 | three_before >> 62 | three_before >> 63;
         words[w] = run ^ (run << 1 | run_before >> 63);

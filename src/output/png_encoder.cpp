@@ -550,7 +550,8 @@ void widen_literals(const uint8_t* bytes, size_t count, token* out) {
             run = 0;
             break;
         }
-        for (run = static_cast<size_t>(b[2] - b[1]); run >= max_match; run -= max_match) *out++ = 256 + max_match;
+        for (run = static_cast<size_t>(b[2] - b[1]); run >= max_match; run -= max_match)
+            *out++ = 256 + max_match;
     }
     e.token_count = static_cast<int>(out - e.tokens);
     e.previous_byte = bytes[size - 1];
@@ -728,10 +729,11 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     constexpr size_t row_alignment = 64;
     static_assert(literal_overshoot <= row_slack && byte_stretches_overread <= row_slack);
     constexpr size_t token_bytes = (block_tokens + literal_overshoot) * sizeof(token);
-    constexpr size_t repeat_bytes =
+    constexpr size_t stretch_bytes =
         byte_stretch_words(block_tokens) * sizeof(uint64_t) + (block_tokens + 2) * sizeof(uint16_t);
     static_assert((output_bytes + token_bytes) % alignof(uint64_t) == 0);
-    const size_t arena_bytes = output_bytes + token_bytes + repeat_bytes + row_alignment + row_room + colour_room;
+    const size_t arena_bytes =
+        output_bytes + token_bytes + stretch_bytes + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
         static_cast<uint8_t*>(std::malloc(arena_bytes)), &std::free);
     if (!arena) return {png_status::out_of_memory, "out of memory"};
@@ -744,7 +746,7 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     e.stretch_begins = reinterpret_cast<uint16_t*>(e.stretch_words + byte_stretch_words(block_tokens));
     // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
     // looks like (its time and instruction count stay the same from run to run).
-    uint8_t* row = e.out + output_bytes + token_bytes + repeat_bytes;
+    uint8_t* row = e.out + output_bytes + token_bytes + stretch_bytes;
     row += (row_alignment - reinterpret_cast<uintptr_t>(row) % row_alignment) % row_alignment;
     uint8_t* colours = row + row_room;
 

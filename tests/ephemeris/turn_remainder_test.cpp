@@ -26,7 +26,8 @@ void expect_same_as_fmod(double degrees) {
 
 // Whole turns and the doubles next to them, where a rounded quotient falls on the wrong side.
 TEST(TurnRemainder, AtAndBesideWholeTurns) {
-    for (const double turns : {0.0, 1.0, 2.0, 3.0, 7.0, 1000.0, 123456.0, 1e8, 1e12, 0x1p44, 0x1p52 / 360.0}) {
+    for (const double turns :
+         {0.0, 1.0, 2.0, 3.0, 7.0, 1000.0, 123456.0, 1e8, 1e12, 0x1p44, 0x1p52 / 360.0}) {
         for (const double sign : {1.0, -1.0}) {
             double at = sign * std::round(turns) * 360.0;
             for (const double offset : {0.0, 180.0, 359.0, 1.0}) {
@@ -52,9 +53,10 @@ TEST(TurnRemainder, AnyMagnitude) {
         const double magnitude = std::exp2(exponent(random));
         expect_same_as_fmod(i % 2 == 0 ? magnitude : -magnitude);
     }
-    for (const double special : {0.0, -0.0, 0x1p52, -0x1p52, std::nextafter(0x1p52, 0.0), 0x1p53, 1e300,
-                                 std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
-                                 -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    for (const double special :
+         {0.0, -0.0, 0x1p52, -0x1p52, std::nextafter(0x1p52, 0.0), 0x1p53, 1e300,
+          std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         expect_same_as_fmod(special);
 }
 

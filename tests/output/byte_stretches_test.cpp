@@ -13,8 +13,8 @@ namespace selk::test {
 namespace {
 
 struct split {
-    std::size_t leading = 0;           // bytes that repeat the byte before the first
-    std::vector<std::size_t> begins;   // where every later stretch begins
+    std::size_t leading = 0;          // bytes that repeat the byte before the first
+    std::vector<std::size_t> begins;  // where every later stretch begins
     bool operator==(const split&) const = default;
 };
 
@@ -23,11 +23,14 @@ struct split {
 split split_by_bytes(const std::vector<uint8_t>& bytes, int previous) {
     split s;
     const std::size_t size = bytes.size();
-    while (s.leading < size && bytes[s.leading] == (s.leading == 0 ? previous : bytes[s.leading - 1])) ++s.leading;
+    while (s.leading < size && bytes[s.leading] == (s.leading == 0 ? previous : bytes[s.leading - 1]))
+        ++s.leading;
     std::size_t i = s.leading;
     while (i < size) {
         std::size_t j = i;
-        while (j + 3 < size && !(bytes[j] == bytes[j + 1] && bytes[j] == bytes[j + 2] && bytes[j] == bytes[j + 3])) ++j;
+        while (j + 3 < size &&
+               !(bytes[j] == bytes[j + 1] && bytes[j] == bytes[j + 2] && bytes[j] == bytes[j + 3]))
+            ++j;
         if (j + 3 >= size) break;
         i = j + 1;
         s.begins.push_back(i);
@@ -61,13 +64,13 @@ TEST(ByteStretches, SmallCases) {
         {"", -1, {0, {}}},
         {"a", -1, {0, {}}},
         {"a", 'a', {1, {}}},
-        {"aaaa", -1, {0, {1}}},           // a literal, then its run of three
-        {"aaaa", 'a', {4, {}}},           // the run from before goes on
-        {"aab", 'a', {2, {}}},            // two repeats, then literals
-        {"abbbb", -1, {0, {2}}},          // the first of four equal bytes ends the literals
-        {"abbb", -1, {0, {}}},            // three equal bytes are literals
-        {"abbbbc", -1, {0, {2, 5}}},      // literals, run, literals
-        {"aabbccc", -1, {0, {}}},         // pairs and a three are literals
+        {"aaaa", -1, {0, {1}}},       // a literal, then its run of three
+        {"aaaa", 'a', {4, {}}},       // the run from before goes on
+        {"aab", 'a', {2, {}}},        // two repeats, then literals
+        {"abbbb", -1, {0, {2}}},      // the first of four equal bytes ends the literals
+        {"abbb", -1, {0, {}}},        // three equal bytes are literals
+        {"abbbbc", -1, {0, {2, 5}}},  // literals, run, literals
+        {"aabbccc", -1, {0, {}}},     // pairs and a three are literals
         {"abbbbcdddd", 'x', {0, {2, 5, 7}}},
         {"xxxxyyyy", 'x', {4, {5}}},
     };
@@ -83,8 +86,8 @@ TEST(ByteStretches, SmallCases) {
 // word, and a block's largest piece; bytes from a small alphabet, so that runs are frequent.
 TEST(ByteStretches, SameAsByteByByte) {
     std::mt19937 random(1993);
-    for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 61u, 62u, 63u, 64u, 65u, 66u, 67u, 127u, 128u, 129u, 191u,
-                                   192u, 193u, 321u, 1000u, 8190u}) {
+    for (const std::size_t size : {1u,  2u,   3u,   4u,   5u,   61u,  62u,  63u,  64u,   65u,  66u,
+                                   67u, 127u, 128u, 129u, 191u, 192u, 193u, 321u, 1000u, 8190u}) {
         for (const unsigned alphabet : {1u, 2u, 3u, 16u}) {
             for (const unsigned longest_run : {1u, 5u, 70u, 300u}) {
                 std::vector<uint8_t> bytes;
