@@ -522,6 +522,7 @@ void widen_literals(const uint8_t* bytes, size_t count, token* out) {
 // literal_overshoot more tokens and byte_stretches_overread more bytes must be there to be touched.
 [[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
     if (size == 0) return;
+    assert(size < block_tokens);  // the beginnings are 16-bit offsets
     const size_t leading = byte_stretches(bytes, size, e.previous_byte, e.stretch_words);
     // The beginnings in order, and size behind them.
     uint16_t* const begin = e.stretch_begins;
