@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "ephemeris/turn_remainder.h"
 #include "frame/computed_table.h"
 
 namespace selk {
@@ -200,8 +201,8 @@ constexpr const auto& quarter_terms = computed_table<make_quarter_terms>;
 constexpr const auto& quarter_w_terms = computed_table<make_quarter_w_terms>;
 constexpr const auto& planetary_terms = computed_table<make_planetary_terms>;
 
-double sin_degrees(double degrees) { return std::sin(std::fmod(degrees, 360.0) * radians_per_degree); }
-double cos_degrees_of(double degrees) { return std::cos(std::fmod(degrees, 360.0) * radians_per_degree); }
+double sin_degrees(double degrees) { return std::sin(turn_remainder(degrees) * radians_per_degree); }
+double cos_degrees_of(double degrees) { return std::cos(turn_remainder(degrees) * radians_per_degree); }
 
 // The mean elements at the phase k (a lunation number plus the phase's quarter), in degrees.
 struct mean_elements {

@@ -118,8 +118,10 @@ void frame_row_colours(const selk_frame& frame, int y, uint8_t* colours) {
                 std::memset(out, 0, 32);
                 continue;
             }
-            const uint32_t colour = w3 == 0 ? 7u : 15u;
-            for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, spread[p0[k]] * colour);
+            // Two plane bytes to a store: each nibble is 0 or 1 before the product, so none carries.
+            const uint64_t colour = w3 == 0 ? 7u : 15u;
+            for (int k = 0; k < 8; k += 2)
+                store_le64(out + 4 * k, (spread[p0[k]] | uint64_t{spread[p0[k + 1]]} << 32) * colour);
             continue;
         }
         for (int k = 0; k < 8; ++k) store_le32(out + 4 * k, pack_byte(p0[k], p1[k], p2[k], p3[k]));

@@ -17,6 +17,7 @@
 
 #include "frame/byte_words.h"
 #include "frame/frame_pixels.h"
+#include "output/byte_stretches.h"
 #include "output/png_checksums.h"
 #include "process/utf8.h"
 
@@ -236,6 +237,8 @@ struct encoder {
 
     token* tokens = nullptr;  // block_tokens of them
     int token_count = 0;
+    uint64_t* stretch_words = nullptr;   // byte_stretch_words(block_tokens): where a piece's stretches begin
+    uint16_t* stretch_begins = nullptr;  // block_tokens + 2: the same as offsets
 
     int previous_byte = -1;  // the last byte of the data so far; -1 before the first
     uint32_t run = 0;        // bytes equal to previous_byte not yet given a token (0-257)
@@ -348,9 +351,11 @@ codelen_items run_length_code_lengths(const uint8_t* lengths, int n) {
 void write_block(encoder& e, bool final) {
     assert(e.out_size + max_block_bytes <= output_bytes);
     // How often each symbol comes, counted in four tables so that equal tokens one after the
-    // other do not wait for each other's count.
+    // other do not wait for each other's count; 16 bits a count (a block's 8,192 tokens fit),
+    // 4 KB of fresh stack instead of 8.
     const token* const tokens_end = e.tokens + e.token_count;
-    std::array<uint32_t, token_kinds> count_0{}, count_1{}, count_2{}, count_3{};
+    static_assert(block_tokens <= 0xFFFF);
+    std::array<uint16_t, token_kinds> count_0{}, count_1{}, count_2{}, count_3{};
     const token* t = e.tokens;
     for (; t + 4 <= tokens_end; t += 4) {
         ++count_0[t[0]];
@@ -362,7 +367,7 @@ void write_block(encoder& e, bool final) {
     std::array<uint32_t, litlen_alphabet> frequency{};
     for (size_t kind = 0; kind < token_kinds; ++kind)
         frequency[kind < 256 ? kind : length_codes[kind - 256].symbol] +=
-            count_0[kind] + count_1[kind] + count_2[kind] + count_3[kind];
+            uint32_t{count_0[kind]} + count_1[kind] + count_2[kind] + count_3[kind];
     frequency[end_of_block] = 1;
     std::array<uint8_t, litlen_alphabet + 2> lengths{};  // literal/length codes, then the two distance codes
     build_code_lengths(frequency.data(), litlen_alphabet, max_code_bits, lengths.data());
@@ -376,24 +381,27 @@ void write_block(encoder& e, bool final) {
     constexpr uint32_t distance_one_code = 0;
     constexpr unsigned distance_one_bits = 1;
 
-    // Each kind of token as the bits it becomes, above their count (5 bits): a literal's code, or
-    // a length's code, its extra bits and the distance code.
+    // Each kind of token as the bits it becomes and their count (two tables: no unpacking per
+    // token): a literal's code, or a length's code, its extra bits and the distance code.
     std::array<uint32_t, token_kinds> token_code{};
+    std::array<uint8_t, token_kinds> token_bits{};
     uint32_t longest_token_bits = *std::max_element(lengths.begin(), lengths.begin() + 256);
-    for (int b = 0; b < 256; ++b)
-        token_code[static_cast<size_t>(b)] =
-            uint32_t{codes[static_cast<size_t>(b)]} << 5 | lengths[static_cast<size_t>(b)];
+    for (int b = 0; b < 256; ++b) {
+        token_code[static_cast<size_t>(b)] = codes[static_cast<size_t>(b)];
+        token_bits[static_cast<size_t>(b)] = lengths[static_cast<size_t>(b)];
+    }
     for (int length = min_match; length <= max_match; ++length) {
         const length_code& l = length_codes[static_cast<size_t>(length)];
         const unsigned code_bits = lengths[l.symbol];
         if (code_bits == 0) continue;
         const uint32_t bits = codes[l.symbol] | static_cast<uint32_t>(length - l.base) << code_bits |
                               distance_one_code << (code_bits + l.extra_bits);
-        const uint32_t token_bits = code_bits + l.extra_bits + distance_one_bits;
-        token_code[static_cast<size_t>(256 + length)] = bits << 5 | token_bits;
-        longest_token_bits = std::max(longest_token_bits, token_bits);
+        const uint32_t count = code_bits + l.extra_bits + distance_one_bits;
+        token_code[static_cast<size_t>(256 + length)] = bits;
+        token_bits[static_cast<size_t>(256 + length)] = static_cast<uint8_t>(count);
+        longest_token_bits = std::max(longest_token_bits, count);
     }
-    static_assert(max_token_bits + 5 <= 32);
+    static_assert(max_token_bits <= 32);
 
     // The header: the code lengths of both codes, themselves coded.
     lengths[static_cast<size_t>(litlen_count)] = distance_one_bits;
@@ -430,9 +438,8 @@ void write_block(encoder& e, bool final) {
     unsigned bit_count = e.bit_count;
     uint8_t* out = e.out + e.out_size;
     auto add_token_bits = [&](token kind) {
-        const uint32_t code = token_code[kind];
-        bits |= uint64_t{code >> 5} << bit_count;
-        bit_count += code & 31;
+        bits |= uint64_t{token_code[kind]} << bit_count;
+        bit_count += token_bits[kind];
     };
     auto flush_whole_bytes = [&] {
         store_le64(out, bits);
@@ -499,39 +506,6 @@ void extend_run(encoder& e, size_t count) {
     }
 }
 
-// How many bytes from the start of bytes equal value (at most size).
-size_t count_equal(const uint8_t* bytes, size_t size, uint8_t value) {
-    const uint64_t pattern = uint64_t{value} * 0x0101010101010101u;
-    size_t k = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; k + 8 <= size; k += 8) {
-            const uint64_t differ = load_word(bytes + k) ^ pattern;
-            if (differ != 0) return k + static_cast<size_t>(std::countr_zero(differ)) / 8;
-        }
-    }
-    while (k < size && bytes[k] == value) ++k;
-    return k;
-}
-
-// The offset of the first of four equal bytes in a row; size when there are none.
-size_t find_four_equal(const uint8_t* bytes, size_t size) {
-    size_t k = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time (a step of five): byte i of differ is zero where bytes i to i + 3
-        // are equal; the lowest zero byte among 0-4 is found with the usual borrow trick.
-        for (; k + 8 <= size; k += 5) {
-            const uint64_t word = load_word(bytes + k);
-            const uint64_t next = word ^ word >> 8;
-            const uint64_t differ = next | next >> 8 | next >> 16;
-            const uint64_t zero = (differ - 0x0101010101u) & ~differ & 0x8080808080u;
-            if (zero != 0) return k + static_cast<size_t>(std::countr_zero(zero)) / 8;
-        }
-    }
-    for (; k + 4 <= size; ++k)
-        if (bytes[k] == bytes[k + 1] && bytes[k] == bytes[k + 2] && bytes[k] == bytes[k + 3]) return k;
-    return size;
-}
-
 // widen_literals touches fewer than this many tokens and bytes past those it is given: the
 // token buffer and the row keep that much room behind them.
 constexpr size_t literal_overshoot = 16;
@@ -554,38 +528,47 @@ void widen_literals(const uint8_t* bytes, size_t count, token* out) {
 }
 
 // Gives bytes their tokens: literals, and runs of the byte before. A run gets a token when it is
-// at least three long (four equal bytes: a literal and its run); shorter ones are literals. The
-// block must have room for one token a byte and two more (for the run waiting from before), and
-// literal_overshoot more tokens and bytes must be there to be touched.
+// at least three long (four equal bytes: a literal and its run); shorter ones are literals. Where
+// each literal stretch and run begins is found first for all the bytes (byte_stretches); the
+// stretches are then taken one after another, a literal stretch, a run, and so on. The block must
+// have room for one token a byte and two more (for the run waiting from before), and
+// literal_overshoot more tokens and byte_stretches_overread more bytes must be there to be touched.
 [[gnu::noinline]] void add_tokens(encoder& e, const uint8_t* bytes, size_t size) {
+    if (size == 0) return;
+    assert(size < block_tokens);  // the beginnings are 16-bit offsets
+    const size_t leading = byte_stretches(bytes, size, e.previous_byte, e.stretch_words);
+    // The beginnings in order, and size behind them.
+    uint16_t* const begin = e.stretch_begins;
+    uint16_t* last = begin;
+    *last = static_cast<uint16_t>(leading);
+    for (size_t w = leading / 64; w <= size / 64; ++w)
+        for (uint64_t bits = e.stretch_words[w]; bits != 0; bits &= bits - 1)
+            *++last = static_cast<uint16_t>(64 * w + static_cast<size_t>(std::countr_zero(bits)));
+    *++last = static_cast<uint16_t>(size);
+
     token* out = e.tokens + e.token_count;
-    int previous = e.previous_byte;
-    size_t run = e.run;
-    const uint8_t* p = bytes;
-    const uint8_t* const end = bytes + size;
-    while (p < end) {
-        if (*p == previous) {
-            const size_t same = count_equal(p, static_cast<size_t>(end - p), *p);
-            p += same;
-            for (run += same; run >= max_match; run -= max_match) *out++ = 256 + max_match;
-            continue;
-        }
+    size_t run = e.run + leading;
+    for (; run >= max_match; run -= max_match) *out++ = 256 + max_match;
+    // A literal stretch (after the run before it), then its run, from begin[k] to begin[k + 2].
+    for (const uint16_t* b = begin; b + 1 <= last && b[0] < size; b += 2) {
         if (run >= min_match) {
             *out++ = static_cast<token>(256 + run);
-        } else {
-            for (; run > 0; --run) *out++ = static_cast<token>(previous);
+        } else if (run > 0) {
+            const auto repeated = static_cast<token>(b[0] == 0 ? e.previous_byte : bytes[b[0] - 1]);
+            for (; run > 0; --run) *out++ = repeated;
         }
-        run = 0;
-        // Literals, up to and with the first of four equal bytes; the others will be its run.
-        const auto left = static_cast<size_t>(end - p);
-        const size_t literals = std::min(find_four_equal(p, left) + 1, left);
-        widen_literals(p, literals, out);
-        p += literals;
+        const size_t literals = static_cast<size_t>(b[1] - b[0]);
+        widen_literals(bytes + b[0], literals, out);
         out += literals;
-        previous = p[-1];
+        if (b + 1 == last) {
+            run = 0;
+            break;
+        }
+        for (run = static_cast<size_t>(b[2] - b[1]); run >= max_match; run -= max_match)
+            *out++ = 256 + max_match;
     }
     e.token_count = static_cast<int>(out - e.tokens);
-    e.previous_byte = previous;
+    e.previous_byte = bytes[size - 1];
     e.run = static_cast<uint32_t>(run);
 }
 
@@ -753,14 +736,18 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
 
     // One block for everything: the output, the tokens, the row (its filter byte first, room
     // behind for the packers' whole-word stores) and, when scaled, the row's colour numbers.
-    constexpr size_t row_slack = 32;
+    constexpr size_t row_slack = 64;
     static_assert(packed_row_slack <= row_slack);
     const size_t row_room = 1 + row_bytes + row_slack;
     const size_t colour_room = scale > 1 ? width : 0;
     constexpr size_t row_alignment = 64;
-    static_assert(literal_overshoot <= row_slack);
+    static_assert(literal_overshoot <= row_slack && byte_stretches_overread <= row_slack);
     constexpr size_t token_bytes = (block_tokens + literal_overshoot) * sizeof(token);
-    const size_t arena_bytes = output_bytes + token_bytes + row_alignment + row_room + colour_room;
+    constexpr size_t stretch_bytes =
+        byte_stretch_words(block_tokens) * sizeof(uint64_t) + (block_tokens + 2) * sizeof(uint16_t);
+    static_assert((output_bytes + token_bytes) % alignof(uint64_t) == 0);
+    const size_t arena_bytes =
+        output_bytes + token_bytes + stretch_bytes + row_alignment + row_room + colour_room;
     const std::unique_ptr<uint8_t, decltype(&std::free)> arena(
         static_cast<uint8_t*>(std::malloc(arena_bytes)), &std::free);
     if (!arena) return {png_status::out_of_memory, "out of memory"};
@@ -769,9 +756,11 @@ png_result encode(const selk_frame& frame, const png_settings& settings, const p
     e.sink = &sink;
     e.out = arena.get();
     e.tokens = reinterpret_cast<token*>(e.out + output_bytes);
+    e.stretch_words = reinterpret_cast<uint64_t*>(e.out + output_bytes + token_bytes);
+    e.stretch_begins = reinterpret_cast<uint16_t*>(e.stretch_words + byte_stretch_words(block_tokens));
     // The row on a 64-byte boundary: the vector Adler-32 then starts at once, whatever the heap
     // looks like (its time and instruction count stay the same from run to run).
-    uint8_t* row = e.out + output_bytes + token_bytes;
+    uint8_t* row = e.out + output_bytes + token_bytes + stretch_bytes;
     row += (row_alignment - reinterpret_cast<uintptr_t>(row) % row_alignment) % row_alignment;
     uint8_t* colours = row + row_room;
 
