@@ -72,27 +72,30 @@ window.selkTimes = { first: performance.now() };
 BREAKDOWN = """(() => {
   const t = window.selkBreakdown = {};
   const mark = name => { if (!(name in t)) t[name] = performance.now(); };
+  const Instance = WebAssembly.Instance, Module = WebAssembly.Module;
+  // An instance whose exported functions are timed: the longest call before the first picture is
+  // on the canvas is the first picture's.
+  function timed(instance) {
+    mark("instantiated");
+    const exports = {};
+    for (const [key, value] of Object.entries(instance.exports))
+      exports[key] = typeof value !== "function" ? value : function () {
+        const start = performance.now(), r = value.apply(this, arguments), took = performance.now() - start;
+        if (!(window.selkTimes && selkTimes.first) && took > (t.longest || 0)) { t.longest = took; t.called = start; }
+        return r;
+      };
+    return { exports };
+  }
   for (const name of ["instantiateStreaming", "instantiate", "compileStreaming", "compile"]) {
     const real = WebAssembly[name];
-    if (!real) continue;
-    WebAssembly[name] = function () {
+    if (real) WebAssembly[name] = function () {
       mark("compile");
-      return real.apply(this, arguments).then(result => {
-        const instance = result.instance || (result instanceof WebAssembly.Instance ? result : null);
-        if (!instance) { mark("compiled"); return result; }
-        mark("instantiated");
-        const exports = {};
-        for (const [key, value] of Object.entries(instance.exports))
-          exports[key] = typeof value !== "function" ? value : function () {
-            const start = performance.now(), r = value.apply(this, arguments), took = performance.now() - start;
-            // (Only the calls before the first picture is on the canvas.)
-            if (!(window.selkTimes && selkTimes.first) && took > (t.longest || 0)) { t.longest = took; t.called = start; }
-            return r;
-          };
-        return result.instance ? { instance: { exports }, module: result.module } : { exports };
-      });
+      return real.apply(this, arguments).then(result => result instanceof Module ? result
+        : result instanceof Instance ? timed(result) : { instance: timed(result.instance), module: result.module });
     };
   }
+  WebAssembly.Module = function (bytes) { mark("compile"); return new Module(bytes); };
+  WebAssembly.Instance = function (module, imports) { return timed(new Instance(module, imports)); };
   document.addEventListener("DOMContentLoaded", () => mark("parsed"));
 })();"""
 # The stages, as (name, from, to) of the marks above; "called" is the start of the longest call
