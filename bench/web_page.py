@@ -15,9 +15,10 @@ meet the same load; the figures are medians over the rounds with their quartiles
 the floor page is the median of each round's own ratio.
 
 With --breakdown, a script run before the page's own (so the first page is a little slower) times
-what the first page spends its time on: the file's parse and scripts up to the module's compile,
-the compile, the start of the page code, its first call (the first picture), and fitting and
-putting it on the canvas.
+what the first page spends its time on: the navigation, the file's parse and its scripts up to
+the module, the module's decoding and inflating, its compile and instantiation (and the rest of
+the file's parse), the start of the page code, its first call (the first picture), and fitting
+and putting it on the canvas.
 
     bench/web_page.py [WEB_BUILD_DIR] [--rounds=15] [--reloads=3] [--steps=20] [--breakdown]
                       [--browsers=chromium,firefox] [--places=http,file,floor]
@@ -95,12 +96,19 @@ BREAKDOWN = """(() => {
     };
   }
   WebAssembly.Module = function (bytes) { mark("compile"); return new Module(bytes); };
+  // The module's text decoded: where the page's own work begins.
+  for (const [owner, name] of [[window, "atob"], [Uint8Array, "fromBase64"]]) {
+    const real = owner[name];
+    if (real) owner[name] = function () { mark("decode"); return real.apply(this, arguments); };
+  }
   WebAssembly.Instance = function (module, imports) { return timed(new Instance(module, imports)); };
   document.addEventListener("DOMContentLoaded", () => mark("parsed"));
 })();"""
-# The stages, as (name, from, to) of the marks above; "called" is the start of the longest call
+# The stages, as (name, from, to) of the marks above ("to the module": the navigation, the file's
+# parse and its scripts up to the module's text); "called" is the start of the longest call
 # into the page code before the first picture (its first picture), "longest" its length.
-STAGES = [("parse and scripts", None, "compile"), ("compile and instantiate", "compile", "instantiated"),
+STAGES = [("to the module", None, "decode"), ("decode and inflate", "decode", "compile"),
+          ("compile and instantiate", "compile", "instantiated"),
           ("to the first call", "instantiated", "called"), ("first call", None, "longest"),
           ("fit and canvas", "drawn", "first")]
 
