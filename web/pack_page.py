@@ -2,9 +2,10 @@
 """Packs the WebAssembly inside the single-file page more tightly: emscripten's -sSINGLE_FILE
 writes the module as base64 of its bytes, which gzip can squeeze only to about 0.95 of the bytes
 themselves; the module deflated first and then written as base64 takes about a fifth less once
-the page is served gzip'd (deflated by zopfli where it is there, tighter still). The page's script inflates it again (DecompressionStream) and hands it
-to emscripten's loader through Module.instantiateWasm. The page's own part loses its indentation
-and its comment lines, and its script is minified (terser), as emscripten's script is.
+the page is served gzip'd (deflated by zopfli where it is there, tighter still). The page's first
+script inflates it again (DecompressionStream) and compiles it, and hands it to emscripten's loader
+through Module.instantiateWasm. The page's own part loses its indentation and its comment lines,
+and its scripts are minified (terser), as emscripten's script is.
 
     pack_page.py PAGE.html
 """
@@ -65,13 +66,17 @@ def main(path):
     module = base64.b64decode(found.group(1))
     packed = base64.b64encode(deflated(module)).decode("ascii")
     page = page[:found.start()] + '""' + page[found.end():]
-    # The page's own part: everything before emscripten's script, its script minified.
+    # The page's own part: everything before emscripten's script, its scripts minified.
     glue = page.index("<script>\nvar Module=typeof Module")
     own = "\n".join(line.strip() for line in page[:glue].splitlines()
                     if not line.strip().startswith("//"))
-    start = own.rindex("<script>\n") + len("<script>\n")
-    end = own.index("</script>", start)
-    own = own[:start] + minified(own[start:end]) + "\n" + own[end:]
+    at = 0
+    while "<script>\n" in own[at:]:
+        start = own.index("<script>\n", at) + len("<script>\n")
+        end = own.index("</script>", start)
+        script = minified(own[start:end])
+        own = own[:start] + script + "\n" + own[end:]
+        at = start + len(script)
     # Emscripten's script keeps what the page's script and its tests call.
     start = glue + len("<script>\n")
     end = page.index("</script>", start)

@@ -1,5 +1,6 @@
 #include "web_picture.h"
 
+#include <memory>
 #include <new>
 
 #include "calendar/month_layout.h"
@@ -76,7 +77,11 @@ int take(const shown_picture* shown) {
 
     const selk_frame& frame = *picture.frame;
     const auto row_bytes = static_cast<std::size_t>(frame.width_px) * 4;
-    picture.rgba.resize(row_bytes * static_cast<std::size_t>(frame.height_px));
+    const std::size_t size = row_bytes * static_cast<std::size_t>(frame.height_px);
+    if (picture.rgba.room < size) {
+        picture.rgba = {};
+        picture.rgba = {std::unique_ptr<uint8_t[]>(new uint8_t[size]), size};  // (not value-initialised)
+    }
     if (!frame_to_pixels(frame, 1, pixel_format::rgba8, row_bytes, picture.rgba.data())) return web_no_memory;
     picture.width_px = frame.width_px;
     picture.height_px = frame.height_px;
@@ -109,7 +114,7 @@ int guarded(auto&& work) {
     try {
         return work();
     } catch (const std::bad_alloc&) {
-        picture.rgba.clear();
+        picture.rgba = {};
         picture.width_px = picture.height_px = 0;
         return web_no_memory;
     }

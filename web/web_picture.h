@@ -5,7 +5,9 @@
 // also runs natively, for the comparison of every month of the web build with the program's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,13 +42,21 @@ struct web_request {
     std::optional<geographic_place> place{};
 };
 
+// The picture's pixels, 4 bytes each: room for the largest picture yet, kept from one picture to
+// the next and never zero-filled, as every byte of a picture is written.
+struct web_pixels {
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t room = 0;
+    uint8_t* data() const { return bytes.get(); }
+};
+
 struct web_picture {
     std::optional<selk_frame> frame;  // the picture at its key wait, valid until the next request
     calendar_month_name first;        // the month of its first page
     int months = 1;
     calendar_reform reform = default_reform;
     std::optional<geographic_place> place;
-    std::vector<uint8_t> rgba;  // the picture's pixels, row by row, 4 bytes each
+    web_pixels rgba;  // the picture's pixels, row by row
     int width_px = 0;
     int height_px = 0;
     std::string window_title;  // "selk — May 1993", as the window's

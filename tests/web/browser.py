@@ -209,6 +209,10 @@ class Browser(Common):
                       (" && document.documentElement.dataset.draws" if drawn else ""),
                       what=f"the page at {url}")
 
+    def on_new_document(self, source):
+        """Runs the script in every document the tab opens from now on, before the page's own."""
+        self.page("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def key(self, key, code=None, key_code=None):
         """A real key press: keyDown and keyUp, as a keyboard sends them."""
         if code is None:
@@ -354,6 +358,9 @@ class Firefox(Common):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
         if drawn:
             self.wait_for("document.documentElement.dataset.draws", what=f"the page at {url}")
+
+    def on_new_document(self, source):
+        self.call("script.addPreloadScript", functionDeclaration="() => {" + source + "}")
 
     def key(self, key, code=None, key_code=None):
         value = WEBDRIVER_KEYS.get(key, key)
