@@ -1,8 +1,14 @@
 // The search: the Moon's place is computed once a day (TT) and interpolated between (six-point
-// Lagrange, under 1" against the series); the height above the horizon is then sampled with
-// steps no longer than the height can fall to zero in, given its rate now and the most its rate
-// can change, so no crossing between two samples is missed; each sign change is then narrowed to
-// a second by Newton's steps.
+// Lagrange, under 1" against the series, written for each day as polynomials in the day's
+// fraction); the height above the horizon is then sampled with steps no longer than the height
+// can fall to zero in, given its rate now and the most its rate can change, so no crossing
+// between two samples is missed; each sign change is then narrowed to a second by Newton's steps.
+//
+// The samples are one chain, each step waiting on the height at the last, so the time goes in
+// the length of that chain more than in the instructions: the height at a sample is three short
+// polynomials and one turn_of_degrees (unit_turn.h), each written for a short chain of dependent
+// operations. Where the samples fall decides where the narrowing starts, and so the instant's
+// last hundredths of a second: any other walk would move a printed minute now and then.
 
 #include "ephemeris/rise_set.h"
 
@@ -50,9 +56,12 @@ constexpr auto power_weights = [] {
     return table;
 }();
 
+// In Estrin's order: pairs of terms first, a shorter chain of dependent steps than Horner's (the
+// search is one long chain of steps, each waiting on the last).
 double value_at(const day_polynomial& p, double s) {
     static_assert(interpolation_points == 6);
-    return p[0] + s * (p[1] + s * (p[2] + s * (p[3] + s * (p[4] + s * p[5]))));
+    const double s2 = s * s;
+    return (p[0] + p[1] * s) + s2 * ((p[2] + p[3] * s) + s2 * (p[4] + p[5] * s));
 }
 
 // The height's parts over one day between two nodes: h = steady + turning cos(hour angle).
@@ -71,11 +80,12 @@ constexpr double rate_margin = 0.2;
 double most_acceleration(const observer& o) { return 37.5 * o.cos_latitude + 1.5; }
 
 // The longest step from a height f with the estimated rate that cannot reach zero:
-// |f| - a d - m d^2 / 2 > 0, a the fastest approach to zero the rate allows.
-double safe_step(double f, double rate, double m) {
+// |f| - a d - m d^2 / 2 > 0, a the fastest approach to zero the rate allows. inverse_m is 1 / m
+// (a product is quicker than a quotient on the search's chain of steps).
+double safe_step(double f, double rate, double m, double inverse_m) {
     const double towards_zero = (f > 0.0 ? -rate : rate) + rate_margin;
     const double g = std::abs(f);
-    return (-towards_zero + std::sqrt(towards_zero * towards_zero + 2 * m * g)) / m;
+    return (-towards_zero + std::sqrt(towards_zero * towards_zero + 2 * m * g)) * inverse_m;
 }
 
 class moon_sky_search {
@@ -122,8 +132,8 @@ public:
     }
 
 private:
-    // The polynomials of the day from the node to the next, made when the search first reaches
-    // it: the search moves forward, and a narrowing stays within one step of it.
+    // The polynomials of the day from the node to the next, kept for the last day asked for: the
+    // search moves forward, so each day is made about once.
     const day_terms& day_from(std::size_t node) {
         if (node == day_node_) return day_;
         day_ = {};
@@ -186,12 +196,13 @@ horizon_events moon_rises_and_sets(const geographic_place& place, double jd_ut_f
     found.events.reserve(static_cast<std::size_t>(2.1 * (jd_ut_to - jd_ut_from)) + 4);
     moon_sky_search sky(place, jd_ut_from, jd_ut_to);
     const double m = most_acceleration(sky.observer_here());
+    const double inverse_m = 1.0 / m;
     double t = jd_ut_from;
     double rate = 0.0;
     double f = sky.height_and_rate(t, rate);
     found.up_at_start = f > 0.0;
     while (t < jd_ut_to) {
-        const double next = std::min(jd_ut_to, t + std::max(safe_step(f, rate, m), min_search_step_days));
+        const double next = std::min(jd_ut_to, t + std::max(safe_step(f, rate, m, inverse_m), min_search_step_days));
         const double f_next = sky.height_and_rate(next, rate);
         if ((f > 0.0) != (f_next > 0.0)) {
             const double at = crossing_between(sky, t, f, next, f_next);
