@@ -1,6 +1,7 @@
 #include "ephemeris/unit_turn.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +37,9 @@ turn turn_of_degrees(double degrees) {
     // is no larger than degrees. (q may be one off the nearest when degrees is within an ulp of
     // an odd multiple of 45: x is then just over pi/4, where the polynomials still hold.)
     const double q = degrees * (1.0 / 90);
+    // Beyond, the angle's last place is 64 degrees or more, and the count of quarters would soon
+    // not fit its integer; NaN stays NaN.
+    if (!(std::fabs(q) < 0x1p52)) return {std::nan(""), std::nan("")};
     const auto quarters = static_cast<int64_t>(q < 0.0 ? q - 0.5 : q + 0.5);  // the nearest whole number
     const double x = (degrees - 90.0 * static_cast<double>(quarters)) * radians_per_degree;
     const double z = x * x;

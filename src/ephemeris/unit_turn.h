@@ -1,6 +1,6 @@
 // A unit complex number e^(i angle) and the cosine and sine of an angle in degrees, taken
-// together in plain arithmetic: the same bits on every processor and in the web page, and a few
-// times cheaper than the library's sin and cos of a large argument in radians.
+// together in plain arithmetic: the same bits on every processor and with every compiler, and a
+// few times cheaper than the library's sin and cos of a large argument in radians.
 #pragma once
 
 namespace selk {
@@ -17,9 +17,10 @@ inline constexpr turn no_turn{1.0, 0.0};
 constexpr turn operator*(turn a, turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
 constexpr turn conjugate(turn a) { return {a.c, -a.s}; }
 
-// The cosine and sine of an angle in degrees (of magnitude below 10^15), within 2 units in the
-// last place. The angle is reduced to the nearest multiple of 90 degrees exactly, so a large angle (a sidereal
-// time of many turns) loses nothing in the reduction.
+// The cosine and sine of an angle in degrees, within 2 units in the last place; NaN for NaN and
+// beyond 2^52 quarter turns (4 x 10^17 degrees). The angle is reduced to the nearest multiple of
+// 90 degrees exactly, so a large angle (a sidereal time of many turns) loses nothing in the
+// reduction.
 turn turn_of_degrees(double degrees);
 
 }  // namespace selk

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace selk {
 namespace {
@@ -70,6 +71,13 @@ TEST(UnitTurn, WholeQuarterTurnsAreExact) {
         const turn t = turn_of_degrees(q.degrees);
         EXPECT_EQ(t.c, q.c) << q.degrees << " degrees";
         EXPECT_EQ(t.s, q.s) << q.degrees << " degrees";
+    }
+}
+
+TEST(UnitTurn, NoAngleBeyondTheReductionsReach) {
+    for (const double a : {std::nan(""), 1e300, -1e18, std::numeric_limits<double>::infinity()}) {
+        const turn t = turn_of_degrees(a);
+        EXPECT_TRUE(std::isnan(t.c) && std::isnan(t.s)) << a;
     }
 }
 
