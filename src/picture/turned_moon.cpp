@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "picture/day_cell.h"
 #include "picture/moon_texture.h"
@@ -39,6 +40,15 @@ constexpr std::array<int, moon_size> reach_first_column = [] {
 }();
 static_assert(reach_first_column[27] == 0 && reach_first_column[0] > 0);
 
+// Every byte with its bits in the other order.
+constexpr std::array<uint8_t, 256> bit_reversed = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            if (b >> k & 1) table[b] = static_cast<uint8_t>(table[b] | 0x80u >> k);
+    return table;
+}();
+
 }  // namespace
 
 double turn_for_bright_limb(const phase_shape& shape, double bright_limb_from_zenith_degrees) {
@@ -47,13 +57,14 @@ double turn_for_bright_limb(const phase_shape& shape, double bright_limb_from_ze
 }
 
 void turn_moon(uint8_t* cell_image, const moon_turn& turn, int16_t plane_fill_count) {
-    // The Moon's rows as words, column u in bit 59 - u, with two clear rows and columns on every
-    // side for the pixels that land just beyond the square.
+    // The Moon's rows as words, column u in bit u + margin (the cell's bit order reversed, so a
+    // column is a shift by itself), with two clear rows and columns on every side for the pixels
+    // that land just beyond the square.
     std::array<uint64_t, moon_size + 2 * margin> source{};
     for (int i = 0; i < moon_size; ++i) {
         const uint8_t* row = cell_image + cell_plane_row_offset(i, 0) + moon_first_byte;
         uint64_t word = 0;
-        for (int k = 0; k < moon_size / 8; ++k) word = word << 8 | row[k];
+        for (int k = moon_size / 8; k-- > 0;) word = word << 8 | bit_reversed[row[k]];
         source[static_cast<std::size_t>(i + margin)] = word << margin;
     }
     // Whole numbers throughout, so every machine lands every pixel alike: the cosine and sine in
@@ -66,23 +77,26 @@ void turn_moon(uint8_t* cell_image, const moon_turn& turn, int16_t plane_fill_co
 
     for (int i = 0; i < moon_size; ++i) {
         // Where the turn brings the pixel from: the turn backwards, x = X c + Y s, y = -X s + Y c,
-        // doubled and in 1/2^16; source column floor(x + 28), source row floor(28 - y).
+        // doubled and in 1/2^16; source column floor(x + 28), source row floor(28 - y), both
+        // kept as the numerators of those floors (moved on by the margin).
         const int first = reach_first_column[static_cast<std::size_t>(i)];
         const int64_t x2 = 2 * first + 1 - moon_size, y2 = moon_size - 1 - 2 * i;
-        int64_t from_x = x2 * c + y2 * s;
-        int64_t from_y = -x2 * s + y2 * c;
+        int64_t column = x2 * c + y2 * s + (moon_size + 2 * margin) * fixed_one;
+        int64_t source_row = (moon_size + 2 * margin) * fixed_one + x2 * s - y2 * c;
+        // The row's pixels from its first, each shifted in at the right: the first ends at bit
+        // 55 - first once the row is moved left by `first`.
         uint64_t row = 0;
-        for (int u = first; u < moon_size - first; ++u, from_x += 2 * c, from_y -= 2 * s) {
-            const int64_t su = (from_x + moon_size * fixed_one) >> (fixed_bits + 1);
-            const int64_t si = (moon_size * fixed_one - from_y) >> (fixed_bits + 1);
-            const uint64_t bit = source[static_cast<std::size_t>(si + margin)] >> (moon_size - 1 + margin - su) & 1;
-            row |= bit << (moon_size - 1 - u);
+        for (int u = first; u < moon_size - first; ++u, column += 2 * c, source_row += 2 * s) {
+            const uint64_t from = source[static_cast<std::size_t>(source_row >> (fixed_bits + 1))];
+            row = row << 1 | (from >> (column >> (fixed_bits + 1)) & 1);
         }
-        for (int p = 0; p < plane_count; ++p) {
-            uint8_t* plane_row = cell_image + cell_plane_row_offset(i, p) + moon_first_byte;
-            for (int k = 0; k < moon_size / 8; ++k)
-                plane_row[k] = lit_planes[p] ? static_cast<uint8_t>(row >> (moon_size - 8 - 8 * k)) : uint8_t{0};
-        }
+        row <<= first;
+        std::array<uint8_t, moon_size / 8> lit{};
+        for (std::size_t k = 0; k < lit.size(); ++k) lit[k] = static_cast<uint8_t>(row >> (moon_size - 8 - 8 * k));
+        constexpr std::array<uint8_t, moon_size / 8> clear{};
+        for (int p = 0; p < plane_count; ++p)
+            std::memcpy(cell_image + cell_plane_row_offset(i, p) + moon_first_byte, (lit_planes[p] ? lit : clear).data(),
+                        lit.size());
     }
 }
 
