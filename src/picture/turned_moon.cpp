@@ -40,15 +40,6 @@ constexpr std::array<int, moon_size> reach_first_column = [] {
 }();
 static_assert(reach_first_column[27] == 0 && reach_first_column[0] > 0);
 
-// Every byte with its bits in the other order.
-constexpr std::array<uint8_t, 256> bit_reversed = [] {
-    std::array<uint8_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        for (unsigned k = 0; k < 8; ++k)
-            if (b >> k & 1) table[b] = static_cast<uint8_t>(table[b] | 0x80u >> k);
-    return table;
-}();
-
 }  // namespace
 
 double turn_for_bright_limb(const phase_shape& shape, double bright_limb_from_zenith_degrees) {
@@ -57,14 +48,13 @@ double turn_for_bright_limb(const phase_shape& shape, double bright_limb_from_ze
 }
 
 void turn_moon(uint8_t* cell_image, const moon_turn& turn, int16_t plane_fill_count) {
-    // The Moon's rows as words, column u in bit u + margin (the cell's bit order reversed, so a
-    // column is a shift by itself), with two clear rows and columns on every side for the pixels
-    // that land just beyond the square.
+    // The Moon's rows as words, column u in bit 59 - u, with two clear rows and columns on every
+    // side for the pixels that land just beyond the square.
     std::array<uint64_t, moon_size + 2 * margin> source{};
     for (int i = 0; i < moon_size; ++i) {
         const uint8_t* row = cell_image + cell_plane_row_offset(i, 0) + moon_first_byte;
         uint64_t word = 0;
-        for (int k = moon_size / 8; k-- > 0;) word = word << 8 | bit_reversed[row[k]];
+        for (int k = 0; k < moon_size / 8; ++k) word = word << 8 | row[k];
         source[static_cast<std::size_t>(i + margin)] = word << margin;
     }
     // Whole numbers throughout, so every machine lands every pixel alike: the cosine and sine in
@@ -77,18 +67,20 @@ void turn_moon(uint8_t* cell_image, const moon_turn& turn, int16_t plane_fill_co
 
     for (int i = 0; i < moon_size; ++i) {
         // Where the turn brings the pixel from: the turn backwards, x = X c + Y s, y = -X s + Y c,
-        // doubled and in 1/2^16; source column floor(x + 28), source row floor(28 - y), both
-        // kept as the numerators of those floors (moved on by the margin).
+        // doubled and in 1/2^16; source column su = floor(x + 28), source row floor(28 - y). Both
+        // are kept as the numerators of floors moving on by whole steps: the row moved on by the
+        // margin, and the column as its bit's shift, 57 - su = ceil(29 - x) (a ceiling is the floor
+        // of the numerator plus one less than the divisor).
         const int first = reach_first_column[static_cast<std::size_t>(i)];
         const int64_t x2 = 2 * first + 1 - moon_size, y2 = moon_size - 1 - 2 * i;
-        int64_t column = x2 * c + y2 * s + (moon_size + 2 * margin) * fixed_one;
+        int64_t column_shift = (moon_size + 2 * margin) * fixed_one - 1 - (x2 * c + y2 * s);
         int64_t source_row = (moon_size + 2 * margin) * fixed_one + x2 * s - y2 * c;
         // The row's pixels from its first, each shifted in at the right: the first ends at bit
         // 55 - first once the row is moved left by `first`.
         uint64_t row = 0;
-        for (int u = first; u < moon_size - first; ++u, column += 2 * c, source_row += 2 * s) {
+        for (int u = first; u < moon_size - first; ++u, column_shift -= 2 * c, source_row += 2 * s) {
             const uint64_t from = source[static_cast<std::size_t>(source_row >> (fixed_bits + 1))];
-            row = row << 1 | (from >> (column >> (fixed_bits + 1)) & 1);
+            row = row << 1 | (from >> (column_shift >> (fixed_bits + 1)) & 1);
         }
         row <<= first;
         std::array<uint8_t, moon_size / 8> lit{};
