@@ -4,6 +4,9 @@
 #                                    (/dev/shm), and the same with FILE on the disk beside the
 #                                    program (shown, not gated: a rename costs what the disk makes it)
 #   selk --phases --month=1993-05    the month's phase list as text
+#   selk --month=1993-05 --place=... -o FILE   the same page with every Moon turned as Tokyo's
+#                                    sky has it (FILE on tmpfs)
+#   selk --rise-set --place=... --months=12    a year of moonrise and moonset at Tokyo as text
 #   selk /?                          start-up and the usage text: what every run costs at least
 #   cal 5 1993                       the same month as text (ncal)
 #   empty                            an empty C program, linked statically as selk is: the floor
@@ -66,6 +69,8 @@ fixed_env="PATH=/usr/bin:/bin LANG=C.UTF-8"
 selk_run="$selk --month=1993-05 -o $shm/selk.png"
 disk_run="$selk --month=1993-05 -o $disk/selk.png"
 phases_run="$selk --phases --month=1993-05"
+place_run="$selk --month=1993-05 --place=35.68,139.69 -o $shm/place.png"
+rise_set_run="$selk --rise-set --place=35.68,139.69 --months=12 --month=1993-01"
 usage_run="$selk /?"
 cal_run="cal 5 1993"
 empty_run="$work/empty"
@@ -81,6 +86,8 @@ commands = {
     "selk": shlex.split("$selk_run"),
     "selk-disk": shlex.split("$disk_run"),
     "selk-phases": shlex.split("$phases_run"),
+    "selk-place": shlex.split("$place_run"),
+    "selk-rise-set": shlex.split("$rise_set_run"),
     "selk-usage": shlex.split("$usage_run"),
     "cal": shlex.split("$cal_run"),
     "empty": shlex.split("$empty_run"),
@@ -122,6 +129,8 @@ instructions() {
 }
 selk_ir=$(instructions $selk_run)
 phases_ir=$(instructions $phases_run)
+place_ir=$(instructions $place_run)
+rise_set_ir=$(instructions $rise_set_run)
 usage_ir=$(instructions $usage_run)
 cal_ir=$(instructions $cal_run)
 empty_ir=$(instructions $empty_run)
@@ -137,11 +146,12 @@ empty_rss=$(peak_kib $empty_run)
 png_bytes=$(stat -c %s "$shm/selk.png")
 
 python3 - "$work" "$rounds" "$selk_ir" "$phases_ir" "$usage_ir" "$cal_ir" "$empty_ir" \
-    "$selk_rss" "$phases_rss" "$cal_rss" "$empty_rss" "$png_bytes" <<'PY'
+    "$selk_rss" "$phases_rss" "$cal_rss" "$empty_rss" "$png_bytes" "$place_ir" "$rise_set_ir" <<'PY'
 import json, statistics, sys
 work, rounds = sys.argv[1], int(sys.argv[2])
 selk_ir, phases_ir, usage_ir, cal_ir, empty_ir = (int(v) for v in sys.argv[3:8])
 selk_rss, phases_rss, cal_rss, empty_rss, png_bytes = (int(v) for v in sys.argv[8:13])
+place_ir, rise_set_ir = (int(v) for v in sys.argv[13:15])
 
 runs = json.load(open(f"{work}/interleaved.json"))
 pcal_ms = json.load(open(f"{work}/pcal.json"))["results"][0]["median"] * 1000.0
@@ -165,6 +175,8 @@ ms = lambda name: statistics.median(run[name] for run in runs)
 print(f"| `selk --month=1993-05 -o FILE`, FILE on tmpfs | {ms('selk'):.3f} | {selk_ir:,} | {selk_rss:,} |")
 print(f"| the same, FILE on the disk | {ms('selk-disk'):.3f} | | |")
 print(f"| `selk --phases --month=1993-05` | {ms('selk-phases'):.3f} | {phases_ir:,} | {phases_rss:,} |")
+print(f"| `selk --month=1993-05 --place=35.68,139.69 -o FILE` | {ms('selk-place'):.3f} | {place_ir:,} | |")
+print(f"| `selk --rise-set --place=35.68,139.69 --months=12 --month=1993-01` | {ms('selk-rise-set'):.3f} | {rise_set_ir:,} | |")
 print(f"| `selk /?` | {ms('selk-usage'):.3f} | {usage_ir:,} | |")
 print(f"| `cal 5 1993` | {ms('cal'):.3f} | {cal_ir:,} | {cal_rss:,} |")
 print(f"| an empty static C program | {ms('empty'):.3f} | {empty_ir:,} | {empty_rss:,} |")
@@ -176,6 +188,8 @@ print("|---|---:|---|---|---|")
 row("`selk -o` / `cal 5 1993`", each("selk", "cal"), 0.85)
 row("`selk -o` / empty static C program", each("selk", "empty"), 1.55)
 row("`selk --phases` / `cal 5 1993`", each("selk-phases", "cal"), 0.6)
+row("`selk --place -o` / `selk -o`", each("selk-place", "selk"), 1.3)
+row("`selk --rise-set`, a year / `cal 5 1993`", each("selk-rise-set", "cal"), 0.6)
 row("`selk -o`, FILE on the disk / `cal`", each("selk-disk", "cal"))
 row("`selk /?` / `cal`", each("selk-usage", "cal"))
 row("`cal` / empty static C program", each("cal", "empty"))

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ephemeris/moon_position.h"
 #include "ephemeris/rise_set.h"
 #include "phases/rise_set_list.h"
 #include "picture/calendar_page.h"
@@ -33,6 +34,15 @@ void draw_page_at_evening(benchmark::State& state) {
     }
 }
 BENCHMARK(draw_page_at_evening)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The part of a year's search that is the Moon's place, once a day: the rest is the chain of
+// samples, each waiting on the last.
+void moon_places_year(benchmark::State& state) {
+    const double from = 2461406.5;  // 2027-01-01 0h UT
+    for (auto _ : state)
+        for (int day = 0; day < 379; ++day) benchmark::DoNotOptimize(selk::moon_apparent_place(from + day));
+}
+BENCHMARK(moon_places_year)->Unit(benchmark::kMicrosecond);
 
 // The search alone over a year, and the year's list as --rise-set prints it.
 void rise_and_set_search_year(benchmark::State& state) {

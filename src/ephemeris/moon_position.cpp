@@ -1,6 +1,7 @@
 // Every term's argument is a sum of small multiples of four mean arguments (D, M, M', F), so a
 // term is one product of two unit complex numbers taken from tables of those multiples: the
-// whole series costs a handful of sines and cosines instead of one pair per term.
+// whole series costs a handful of sines and cosines instead of one pair per term, and those are
+// turn_of_degrees' (unit_turn.h), not the library's.
 
 #include "ephemeris/moon_position.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include "calendar/delta_t.h"
+#include "ephemeris/unit_turn.h"
 
 namespace selk {
 namespace {
@@ -20,16 +22,6 @@ constexpr double j2000_jd = 2451545.0;
 constexpr double days_per_century = 36525.0;
 constexpr double earth_equatorial_radius_km = 6378.137;
 constexpr double moon_mean_distance_km = 385000.56;
-
-// A unit complex number e^(i angle), and its product: plain arithmetic (std::complex's multiply
-// checks for infinities and is many times slower).
-struct turn {
-    double c = 1.0;  // cosine
-    double s = 0.0;  // sine
-};
-constexpr turn operator*(turn a, turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
-constexpr turn conjugate(turn a) { return {a.c, -a.s}; }
-turn turn_of(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
 // A term of the longitude and distance series: sin(argument) in millionths of a degree of
 // longitude, cos(argument) in metres of distance; the argument is d D + m M + mp M' + f F.
@@ -178,17 +170,27 @@ constexpr std::array<latitude_term, 60> latitude_terms{{
 
 constexpr std::size_t max_d = 4, max_m = 2, max_mp = 4, max_f = 3;
 
+// No term has a negative multiple of D, so the table of D's products holds 0 to max_d only.
+constexpr bool elongation_multiples_positive() {
+    for (const longitude_term& t : longitude_terms)
+        if (t.d < 0) return false;
+    for (const latitude_term& t : latitude_terms)
+        if (t.d < 0) return false;
+    return true;
+}
+static_assert(elongation_multiples_positive());
+
 // The places of a term's two factors in the tables of products of multiples.
 struct term_index {
-    uint8_t dm;   // (d + max_d) * (2 max_m + 1) + m + max_m
+    uint8_t dm;   // d * (2 max_m + 1) + m + max_m
     uint8_t mpf;  // (mp + max_mp) * (2 max_f + 1) + f + max_f
 };
-constexpr std::size_t dm_count = (2 * max_d + 1) * (2 * max_m + 1);
+constexpr std::size_t dm_count = (max_d + 1) * (2 * max_m + 1);
 constexpr std::size_t mpf_count = (2 * max_mp + 1) * (2 * max_f + 1);
 
 constexpr term_index index_of(int d, int m, int mp, int f) {
     const auto at = [](int multiple, std::size_t max) { return static_cast<std::size_t>(multiple + static_cast<int>(max)); };
-    return {static_cast<uint8_t>(at(d, max_d) * (2 * max_m + 1) + at(m, max_m)),
+    return {static_cast<uint8_t>(static_cast<std::size_t>(d) * (2 * max_m + 1) + at(m, max_m)),
             static_cast<uint8_t>(at(mp, max_mp) * (2 * max_f + 1) + at(f, max_f))};
 }
 
@@ -239,7 +241,7 @@ constexpr mean_argument latitude_argument  { 93.2720950, 483202.0175233,  -0.003
 // The multiples k * angle for k = -max..max into table[k + max] (one function for every max:
 // the web page carries it once).
 void fill_multiples(turn one, std::size_t max, turn* table) {
-    table[max] = turn{};
+    table[max] = no_turn;
     for (std::size_t k = 1; k <= max; ++k) {
         table[max + k] = table[max + k - 1] * one;
         table[max - k] = conjugate(table[max + k]);
@@ -251,9 +253,6 @@ double reduced_degrees(double degrees) {
     return r < 0.0 ? r + 360.0 : r;
 }
 
-double sin_degrees(double degrees) { return std::sin(degrees * radians_per_degree); }
-double cos_degrees_of(double degrees) { return std::cos(degrees * radians_per_degree); }
-
 struct nutation {
     double longitude_degrees;  // in longitude
     double obliquity_degrees;  // the true obliquity of the ecliptic
@@ -261,16 +260,15 @@ struct nutation {
 
 // The nutation in longitude and the true obliquity at T, short form (0.5" and 0.1").
 nutation nutation_at(double t) {
-    const double node = 125.04452 - 1934.136261 * t;
-    const double sun_longitude = 280.4665 + 36000.7698 * t;
-    const double moon_longitude = 218.3165 + 481267.8813 * t;
+    const turn node = turn_of_degrees(125.04452 - 1934.136261 * t);
+    const turn twice_node = node * node;
+    const turn twice_sun = turn_of_degrees(2 * (280.4665 + 36000.7698 * t));
+    const turn twice_moon = turn_of_degrees(2 * (218.3165 + 481267.8813 * t));
     const double arcseconds = 1.0 / 3600.0;
-    const double in_longitude = (-17.20 * sin_degrees(node) - 1.32 * sin_degrees(2 * sun_longitude) -
-                                 0.23 * sin_degrees(2 * moon_longitude) + 0.21 * sin_degrees(2 * node)) *
-                                arcseconds;
-    const double in_obliquity = (9.20 * cos_degrees_of(node) + 0.57 * cos_degrees_of(2 * sun_longitude) +
-                                 0.10 * cos_degrees_of(2 * moon_longitude) - 0.09 * cos_degrees_of(2 * node)) *
-                                arcseconds;
+    const double in_longitude =
+        (-17.20 * node.s - 1.32 * twice_sun.s - 0.23 * twice_moon.s + 0.21 * twice_node.s) * arcseconds;
+    const double in_obliquity =
+        (9.20 * node.c + 0.57 * twice_sun.c + 0.10 * twice_moon.c - 0.09 * twice_node.c) * arcseconds;
     const double mean_obliquity =
         23.0 + 26.0 / 60 + 21.448 / 3600 + (-46.8150 * t - 0.00059 * t * t + 0.001813 * t * t * t) / 3600;
     return {in_longitude, mean_obliquity + in_obliquity};
@@ -278,11 +276,10 @@ nutation nutation_at(double t) {
 
 // Ecliptic longitude and latitude (degrees) of date to right ascension and declination.
 equatorial_place equatorial_of(double longitude, double latitude, double obliquity) {
-    const double l = longitude * radians_per_degree, b = latitude * radians_per_degree;
-    const double e = obliquity * radians_per_degree;
-    const double ra = std::atan2(std::sin(l) * std::cos(e) - std::tan(b) * std::sin(e), std::cos(l));
-    const double dec = std::asin(std::sin(b) * std::cos(e) + std::cos(b) * std::sin(e) * std::sin(l));
-    return {reduced_degrees(ra * degrees_per_radian), dec * degrees_per_radian};
+    const turn l = turn_of_degrees(longitude), b = turn_of_degrees(latitude), e = turn_of_degrees(obliquity);
+    const double ra = std::atan2(l.s * e.c - b.s / b.c * e.s, l.c) * degrees_per_radian;  // -180 to 180
+    const double dec = std::asin(b.s * e.c + b.c * e.s * l.s);
+    return {ra < 0.0 ? ra + 360.0 : ra, dec * degrees_per_radian};
 }
 
 double centuries_of(double jd_tt) { return (jd_tt - j2000_jd) / days_per_century; }
@@ -291,34 +288,32 @@ double centuries_of(double jd_tt) { return (jd_tt - j2000_jd) / days_per_century
 
 moon_place moon_apparent_place(double jd_tt) {
     const double t = centuries_of(jd_tt);
-    const double lp = reduced_degrees(moon_mean_longitude.at(t));
-    const double d = reduced_degrees(mean_elongation.at(t));
-    const double m = reduced_degrees(sun_mean_anomaly.at(t));
-    const double mp = reduced_degrees(moon_mean_anomaly.at(t));
-    const double f = reduced_degrees(latitude_argument.at(t));
+    const double lp = moon_mean_longitude.at(t);
     const double a1 = 119.75 + 131.849 * t;  // Venus
     const double a2 = 53.09 + 479264.290 * t;  // Jupiter
     const double a3 = 313.45 + 481266.484 * t;
     const double e = 1.0 - t * (0.002516 + 0.0000074 * t);
 
+    const turn mp = turn_of_degrees(moon_mean_anomaly.at(t));
+    const turn f = turn_of_degrees(latitude_argument.at(t));
     std::array<turn, 2 * max_d + 1> d_k;
     std::array<turn, 2 * max_m + 1> m_k;
     std::array<turn, 2 * max_mp + 1> mp_k;
     std::array<turn, 2 * max_f + 1> f_k;
-    fill_multiples(turn_of(d * radians_per_degree), max_d, d_k.data());
-    fill_multiples(turn_of(m * radians_per_degree), max_m, m_k.data());
-    fill_multiples(turn_of(mp * radians_per_degree), max_mp, mp_k.data());
-    fill_multiples(turn_of(f * radians_per_degree), max_f, f_k.data());
-    const double e_power[max_m + 1] = {1.0, e, e * e};
+    fill_multiples(turn_of_degrees(mean_elongation.at(t)), max_d, d_k.data());
+    fill_multiples(turn_of_degrees(sun_mean_anomaly.at(t)), max_m, m_k.data());
+    fill_multiples(mp, max_mp, mp_k.data());
+    fill_multiples(f, max_f, f_k.data());
+    // M's multiples with the factor E of their terms (E^2 for 2M).
+    const std::array<double, 2 * max_m + 1> e_power{e * e, e, 1.0, e, e * e};
     // The products of the D and M multiples, and of the M' and F multiples.
-    std::array<turn, dm_count> dm{};
-    for (std::size_t i = 0; i <= 2 * max_d; ++i)
+    std::array<turn, dm_count> dm;
+    for (std::size_t i = 0; i <= max_d; ++i)
         for (std::size_t j = 0; j <= 2 * max_m; ++j) {
-            const turn z = d_k[i] * m_k[j];
-            const double scale = e_power[j > max_m ? j - max_m : max_m - j];
-            dm[i * (2 * max_m + 1) + j] = {z.c * scale, z.s * scale};
+            const turn z = d_k[max_d + i] * m_k[j];
+            dm[i * (2 * max_m + 1) + j] = {z.c * e_power[j], z.s * e_power[j]};
         }
-    std::array<turn, mpf_count> mpf{};
+    std::array<turn, mpf_count> mpf;
     for (std::size_t i = 0; i <= 2 * max_mp; ++i)
         for (std::size_t j = 0; j <= 2 * max_f; ++j) mpf[i * (2 * max_f + 1) + j] = mp_k[i] * f_k[j];
 
@@ -331,12 +326,13 @@ moon_place moon_apparent_place(double jd_tt) {
     for (const indexed_latitude_term& term : indexed_latitude_terms)
         sum_b += term.latitude_micro_degrees * (dm[term.at.dm] * mpf[term.at.mpf]).s;
     // The additive terms: Venus, the flattening of the Earth, Jupiter.
-    sum_l += 3958 * sin_degrees(a1) + 1962 * sin_degrees(lp - f) + 318 * sin_degrees(a2);
-    sum_b += -2235 * sin_degrees(lp) + 382 * sin_degrees(a3) + 175 * sin_degrees(a1 - f) +
-             175 * sin_degrees(a1 + f) + 127 * sin_degrees(lp - mp) - 115 * sin_degrees(lp + mp);
+    const turn l1 = turn_of_degrees(lp), v1 = turn_of_degrees(a1);
+    sum_l += 3958 * v1.s + 1962 * (l1 * conjugate(f)).s + 318 * turn_of_degrees(a2).s;
+    sum_b += -2235 * l1.s + 382 * turn_of_degrees(a3).s + 175 * (v1 * conjugate(f)).s + 175 * (v1 * f).s +
+             127 * (l1 * conjugate(mp)).s - 115 * (l1 * mp).s;
 
     const nutation n = nutation_at(t);
-    const double longitude = lp + sum_l * 1e-6 + n.longitude_degrees;
+    const double longitude = reduced_degrees(lp) + sum_l * 1e-6 + n.longitude_degrees;
     const double latitude = sum_b * 1e-6;
     const double distance_km = moon_mean_distance_km + sum_r * 1e-3;
     return {equatorial_of(longitude, latitude, n.obliquity_degrees),
@@ -347,10 +343,11 @@ equatorial_place sun_apparent_place(double jd_tt) {
     const double t = centuries_of(jd_tt);
     const double l0 = 280.46646 + t * (36000.76983 + t * 0.0003032);
     const double m = 357.52911 + t * (35999.05029 - t * 0.0001537);
-    const double centre = (1.914602 - t * (0.004817 + t * 0.000014)) * sin_degrees(m) +
-                          (0.019993 - 0.000101 * t) * sin_degrees(2 * m) + 0.000289 * sin_degrees(3 * m);
+    const turn m1 = turn_of_degrees(m), m2 = m1 * m1;
+    const double centre = (1.914602 - t * (0.004817 + t * 0.000014)) * m1.s + (0.019993 - 0.000101 * t) * m2.s +
+                          0.000289 * (m2 * m1).s;
     const double node = 125.04 - 1934.136 * t;
-    const double apparent = l0 + centre - 0.00569 - 0.00478 * sin_degrees(node);
+    const double apparent = l0 + centre - 0.00569 - 0.00478 * turn_of_degrees(node).s;
     const nutation n = nutation_at(t);
     return equatorial_of(apparent, 0.0, n.obliquity_degrees);
 }
@@ -365,7 +362,7 @@ double apparent_sidereal_time_degrees(double jd_ut, double jd_tt) {
         0.014506 + t * (4612.156534 + t * (1.3915817 + t * (-0.00000044 + t * (-0.000029956 - t * 0.0000000368))));
     const nutation n = nutation_at(t);
     return reduced_degrees(rotation + precession_arcseconds / 3600.0 +
-                           n.longitude_degrees * cos_degrees_of(n.obliquity_degrees));
+                           n.longitude_degrees * turn_of_degrees(n.obliquity_degrees).c);
 }
 
 double terrestrial_time_of(double jd_ut) {

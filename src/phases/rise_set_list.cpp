@@ -1,6 +1,7 @@
 #include "phases/rise_set_list.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "calendar/calendar_reform.h"
 #include "calendar/zone_offset.h"
@@ -12,9 +13,11 @@ constexpr double unix_epoch_jd = 2440587.5;  // 1970-01-01 0h
 constexpr double seconds_per_day = 86400.0;
 // The events are looked for this far beyond the months in UT: more than any zone's offset.
 constexpr double margin_days = 2.0;
-constexpr std::size_t rise_column_width = 12;  // "  rise HH:MM"
 
 constexpr int64_t unix_epoch_day = 2440588;  // day number of 1970-01-01
+// A set on a line of its own: the rise column ("  rise HH:MM") left blank.
+constexpr std::string_view set_column = "              set";
+static_assert(set_column.size() == 12 + 5);
 
 int64_t floor_div(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -63,24 +66,53 @@ private:
     int64_t known_offset_ = 0;
 };
 
-// value as `width` decimal digits, leading zeros kept.
-void append_digits(std::string& text, int32_t value, int width) {
-    char digits[12];
-    for (int k = width - 1; k >= 0; --k, value /= 10) digits[k] = static_cast<char>('0' + value % 10);
-    text.append(digits, static_cast<std::size_t>(width));
-}
-
-// " HH:MM", or " --:--" for no event.
-void append_clock(std::string& text, const local_crossing* c) {
-    if (c == nullptr) {
-        text += " --:--";
-        return;
+// One line of the list, written into a buffer and added to the text whole (a string's append
+// for every field cost more than the rest of the list).
+class line_writer {
+public:
+    // value as `width` decimal digits, leading zeros kept.
+    void digits(int32_t value, int width) {
+        for (int k = width - 1; k >= 0; --k, value /= 10) at_[k] = static_cast<char>('0' + value % 10);
+        at_ += width;
     }
-    text += ' ';
-    append_digits(text, c->hour, 2);
-    text += ':';
-    append_digits(text, c->minute, 2);
-}
+
+    void text(std::string_view words) {
+        words.copy(at_, words.size());
+        at_ += words.size();
+    }
+
+    // "YYYY-MM-DD"
+    void date(const moon_day& day) {
+        digits(day.year, 4);
+        text("-");
+        digits(day.month, 2);
+        text("-");
+        digits(day.day, 2);
+    }
+
+    // " HH:MM", or " --:--" for no event.
+    void clock(const local_crossing* c) {
+        if (c == nullptr) {
+            text(" --:--");
+            return;
+        }
+        text(" ");
+        digits(c->hour, 2);
+        text(":");
+        digits(c->minute, 2);
+    }
+
+    // The line ended and added to `lines`; the writer is empty again.
+    void end_into(std::string& lines) {
+        text("\n");
+        lines.append(line_, static_cast<std::size_t>(at_ - line_));
+        at_ = line_;
+    }
+
+private:
+    char line_[64];  // the longest line is 34 characters
+    char* at_ = line_;
+};
 
 const local_crossing* first_of(const std::vector<local_crossing>& crossings, horizon_crossing kind) {
     for (const local_crossing& c : crossings)
@@ -110,7 +142,10 @@ std::vector<moon_day> moon_days(const phase_months& months, const geographic_pla
             const horizon_event& e = found.events[next];
             const local_minute at = clock.at(e.jd_ut);
             if (at.day > d) break;
-            if (at.day == d) day.crossings.push_back({e.crossing, at.hour, at.minute});
+            if (at.day == d) {
+                if (day.crossings.empty()) day.crossings.reserve(2);  // a rise and a set, most days
+                day.crossings.push_back({e.crossing, at.hour, at.minute});
+            }
             up = e.crossing == horizon_crossing::rise;
         }
         day.up = day.crossings.empty() && up;
@@ -133,38 +168,28 @@ std::optional<clock_crossing> next_crossing(const geographic_place& place, doubl
 std::string rise_set_lines(const std::vector<moon_day>& days) {
     std::string lines;
     lines.reserve(days.size() * 36);
+    line_writer line;
     for (const moon_day& day : days) {
-        const auto date = [&] {
-            append_digits(lines, day.year, 4);
-            lines += '-';
-            append_digits(lines, day.month, 2);
-            lines += '-';
-            append_digits(lines, day.day, 2);
-        };
-        date();
+        line.date(day);
         if (day.crossings.empty()) {
-            lines += day.up ? "  up all day\n" : "  down all day\n";
+            line.text(day.up ? "  up all day" : "  down all day");
+            line.end_into(lines);
             continue;
         }
         // The first rise and the first set share the day's line; every other event has its own.
         const local_crossing* rise = first_of(day.crossings, horizon_crossing::rise);
         const local_crossing* set = first_of(day.crossings, horizon_crossing::set);
-        lines += "  rise";
-        append_clock(lines, rise);
-        lines += "  set";
-        append_clock(lines, set);
-        lines += '\n';
+        line.text("  rise");
+        line.clock(rise);
+        line.text("  set");
+        line.clock(set);
+        line.end_into(lines);
         for (const local_crossing& c : day.crossings) {
             if (&c == rise || &c == set) continue;
-            date();
-            if (c.crossing == horizon_crossing::rise) {
-                lines += "  rise";
-            } else {
-                lines += std::string(rise_column_width, ' ');
-                lines += "  set";
-            }
-            append_clock(lines, &c);
-            lines += '\n';
+            line.date(day);
+            line.text(c.crossing == horizon_crossing::rise ? "  rise" : set_column);
+            line.clock(&c);
+            line.end_into(lines);
         }
     }
     return lines;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "picture/day_cell.h"
 #include "picture/moon_texture.h"
@@ -66,23 +67,28 @@ void turn_moon(uint8_t* cell_image, const moon_turn& turn, int16_t plane_fill_co
 
     for (int i = 0; i < moon_size; ++i) {
         // Where the turn brings the pixel from: the turn backwards, x = X c + Y s, y = -X s + Y c,
-        // doubled and in 1/2^16; source column floor(x + 28), source row floor(28 - y).
+        // doubled and in 1/2^16; source column su = floor(x + 28), source row floor(28 - y). Both
+        // are kept as the numerators of floors moving on by whole steps: the row moved on by the
+        // margin, and the column as its bit's shift, 57 - su = ceil(29 - x) (a ceiling is the floor
+        // of the numerator plus one less than the divisor).
         const int first = reach_first_column[static_cast<std::size_t>(i)];
         const int64_t x2 = 2 * first + 1 - moon_size, y2 = moon_size - 1 - 2 * i;
-        int64_t from_x = x2 * c + y2 * s;
-        int64_t from_y = -x2 * s + y2 * c;
+        int64_t column_shift = (moon_size + 2 * margin) * fixed_one - 1 - (x2 * c + y2 * s);
+        int64_t source_row = (moon_size + 2 * margin) * fixed_one + x2 * s - y2 * c;
+        // The row's pixels from its first, each shifted in at the right: the first ends at bit
+        // 55 - first once the row is moved left by `first`.
         uint64_t row = 0;
-        for (int u = first; u < moon_size - first; ++u, from_x += 2 * c, from_y -= 2 * s) {
-            const int64_t su = (from_x + moon_size * fixed_one) >> (fixed_bits + 1);
-            const int64_t si = (moon_size * fixed_one - from_y) >> (fixed_bits + 1);
-            const uint64_t bit = source[static_cast<std::size_t>(si + margin)] >> (moon_size - 1 + margin - su) & 1;
-            row |= bit << (moon_size - 1 - u);
+        for (int u = first; u < moon_size - first; ++u, column_shift -= 2 * c, source_row += 2 * s) {
+            const uint64_t from = source[static_cast<std::size_t>(source_row >> (fixed_bits + 1))];
+            row = row << 1 | (from >> (column_shift >> (fixed_bits + 1)) & 1);
         }
-        for (int p = 0; p < plane_count; ++p) {
-            uint8_t* plane_row = cell_image + cell_plane_row_offset(i, p) + moon_first_byte;
-            for (int k = 0; k < moon_size / 8; ++k)
-                plane_row[k] = lit_planes[p] ? static_cast<uint8_t>(row >> (moon_size - 8 - 8 * k)) : uint8_t{0};
-        }
+        row <<= first;
+        std::array<uint8_t, moon_size / 8> lit{};
+        for (std::size_t k = 0; k < lit.size(); ++k) lit[k] = static_cast<uint8_t>(row >> (moon_size - 8 - 8 * k));
+        constexpr std::array<uint8_t, moon_size / 8> clear{};
+        for (int p = 0; p < plane_count; ++p)
+            std::memcpy(cell_image + cell_plane_row_offset(i, p) + moon_first_byte, (lit_planes[p] ? lit : clear).data(),
+                        lit.size());
     }
 }
 
