@@ -118,7 +118,7 @@ mutate "the Moon's equation of centre 6.2888 made 6.2889" src/ephemeris/series.c
 
 # The largest term of the full Moon's instant, -0.40614 day * sin M', by 86 s at most.
 mutate "the full Moon's -0.40614 sin M' made -0.40714" src/ephemeris/phase_times.cpp \
-  's/\{-0\.40614,/{-0.40714,/'
+  's/\{ -40614,/{ -40714,/'
 
 echo "mutation check: $((SECONDS - started)) s"
 if ((uncaught > 0)); then
