@@ -26,7 +26,7 @@ fi
 
 install_missing setup "${packages[@]}"
 
-jobs=$(nproc)
+jobs=${SELK_JOBS:-$(nproc)}  # SELK_JOBS=N: build with N jobs, as scripts/test.sh takes it
 tests=ON; [[ $profile == run ]] && tests=OFF
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=$tests \
       -DSELK_BUILD_BENCHMARKS=$tests >/dev/null
