@@ -20,6 +20,8 @@ import sys
 import tempfile
 import zlib
 
+from glue_cuts import cut
+
 PLACEHOLDER = "__SELK_PACKED_WASM__"
 # What the page's script and the tests use of emscripten's script besides the exported functions.
 RUNTIME_NAMES = ["Module", "HEAP32", "HEAPU8", "UTF8ToString", "allocateUTF8OnStack", "stackSave",
@@ -77,11 +79,12 @@ def main(path):
         script = minified(own[start:end])
         own = own[:start] + script + "\n" + own[end:]
         at = start + len(script)
-    # Emscripten's script keeps what the page's script and its tests call.
+    # Emscripten's script keeps what the page's script and its tests call, without the paths the
+    # page never takes (glue_cuts.py).
     start = glue + len("<script>\n")
     end = page.index("</script>", start)
     keep = RUNTIME_NAMES + re.findall(r"var (_selk_\w+)=", page[start:end])
-    page = own + "\n" + page[glue:start] + minified(page[start:end], keep) + "\n" + page[end:]
+    page = own + "\n" + page[glue:start] + minified(cut(page[start:end]), keep) + "\n" + page[end:]
     page = page.replace(PLACEHOLDER, packed)
     with open(path + ".tmp", "w", encoding="utf-8") as file:
         file.write(page)
