@@ -7,6 +7,8 @@ Each cut is the exact text emcc writes. A text that is not there exactly once st
 its name: another emscripten writes another script, and the cuts must be looked at again rather
 than silently skipped."""
 
+import re
+
 # (what, the text emcc writes, what takes its place)
 GLUE_CUTS = [
     ("the script's own folder, and the readers of a worker's and of XMLHttpRequest's files",
@@ -31,7 +33,18 @@ GLUE_CUTS = [
      'catch(e){err("Module.instantiateWasm callback failed with error: "+e);return false}}instantiateAsync();'
      'return{}}',
      'return Module["instantiateWasm"](info,receiveInstance)}'),
+    ("Module's views of the memory as 16-bit numbers, which nothing reads",
+     'Module["HEAP16"]=HEAP16=new Int16Array(buf);', ""),
+    ("Module's views of the memory as 16-bit, 32-bit unsigned and floating-point numbers, which nothing reads",
+     'Module["HEAPU16"]=HEAPU16=new Uint16Array(buf);Module["HEAPU32"]=HEAPU32=new Uint32Array(buf);'
+     'Module["HEAPF32"]=HEAPF32=new Float32Array(buf);Module["HEAPF64"]=HEAPF64=new Float64Array(buf)', ""),
+    ("the preloaded files' tables", 'Module["preloadedImages"]={};Module["preloadedAudios"]={};', ""),
 ]
+
+# Each exported function's stand-in, until its first call, is also a property of Module, which the
+# page never reads: only the global stays.
+EXPORT_STAND_IN = re.compile(r'var (\w+)=Module\["\1"\]=function\(\)\{return\(\1=Module\["\1"\]=(Module\["asm"\]\["\w+"\])\)'
+                             r'\.apply\(null,arguments\)\};')
 
 
 def cut(script):
@@ -43,4 +56,9 @@ def cut(script):
             raise SystemExit(f"pack_page: emscripten's script has {count} of {what} where one was expected: "
                              "not the script of emcc 3.1.6; look at web/glue_cuts.py again")
         script = script.replace(text, replacement)
+    stand_ins = script.count('"]=function(){return(')
+    script, count = EXPORT_STAND_IN.subn(r"var \1=function(){return(\1=\2).apply(null,arguments)};", script)
+    if count == 0 or count != stand_ins:
+        raise SystemExit(f"pack_page: {count} of the {stand_ins} stand-ins of emscripten's exported functions "
+                         "are as emcc 3.1.6 writes them; look at web/glue_cuts.py again")
     return script
