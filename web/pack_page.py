@@ -23,21 +23,19 @@ import zlib
 from glue_cuts import cut
 
 PLACEHOLDER = "__SELK_PACKED_WASM__"
-# What one of the page's own scripts declares and another script reads: the first script's module,
-# and the second's Module, which emscripten's script takes up.
-SHARED_NAMES = ["selkModule", "selkCompiled", "Module"]
 # What the page's script and the tests use of emscripten's script besides the exported functions.
 RUNTIME_NAMES = ["Module", "HEAP32", "HEAPU8", "UTF8ToString", "allocateUTF8OnStack", "stackSave",
                  "stackRestore", "_malloc", "_free"]
 
 
-def minified(script, keep, shorten_top=False):
-    """The script through terser (Debian's node-terser): compressed, its local names shortened, and
-    what nothing reaches but the names of `keep` dropped. With shorten_top its other top-level
-    names are shortened too (the page's own scripts); without, they stay (emscripten's script,
-    whose names the page's script and its tests call)."""
-    options = {"compress": {"toplevel": True, "top_retain": keep, "passes": 2},
-               "mangle": {"toplevel": True, "reserved": keep} if shorten_top else True}
+def minified(script, keep=None):
+    """The script through terser (Debian's node-terser): compressed, its local names shortened.
+    The names at its top level stay (the tests call the page's functions, and shortened they would
+    be globals that other scripts' names could meet); with `keep`, what nothing reaches but those
+    names is dropped (emscripten's script, of which the page uses little)."""
+    options = {"compress": True, "mangle": True}
+    if keep is not None:
+        options = {"compress": {"toplevel": True, "top_retain": keep, "passes": 2}, "mangle": True}
     run = ("let s = ''; process.stdin.on('data', d => s += d).on('end', () => require('terser')"
            f".minify(s, {json.dumps(options)}).then(r => process.stdout.write(r.code)))")
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
@@ -98,9 +96,14 @@ def main(path):
     while "<script>\n" in own[at:]:
         start = own.index("<script>\n", at) + len("<script>\n")
         end = own.index("</script>", start)
-        script = minified(own[start:end], SHARED_NAMES, shorten_top=True)
+        script = minified(own[start:end])
         own = own[:start] + script + "\n" + own[end:]
         at = start + len(script)
+    # Its style sheet without the blanks around its punctuation (none of its selectors has a blank
+    # before a colon, where one would change the meaning).
+    start = own.index("<style>") + len("<style>")
+    end = own.index("</style>", start)
+    own = own[:start] + re.sub(r"\s*([{};:,>])\s*", r"\1", own[start:end]).replace(";}", "}") + own[end:]
     # Emscripten's script keeps what the page's script and its tests call, without the paths the
     # page never takes (glue_cuts.py).
     start = glue + len("<script>\n")
