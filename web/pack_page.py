@@ -20,6 +20,8 @@ import sys
 import tempfile
 import zlib
 
+from glue_cuts import cut
+
 PLACEHOLDER = "__SELK_PACKED_WASM__"
 # What the page's script and the tests use of emscripten's script besides the exported functions.
 RUNTIME_NAMES = ["Module", "HEAP32", "HEAPU8", "UTF8ToString", "allocateUTF8OnStack", "stackSave",
@@ -28,18 +30,38 @@ RUNTIME_NAMES = ["Module", "HEAP32", "HEAPU8", "UTF8ToString", "allocateUTF8OnSt
 
 def minified(script, keep=None):
     """The script through terser (Debian's node-terser): compressed, its local names shortened.
-    The names at its top level stay; with `keep`, what nothing reaches but those names is dropped
-    (emscripten's script, of which the page uses little)."""
+    The names at its top level stay (the tests call the page's functions, and shortened they would
+    be globals that other scripts' names could meet); with `keep`, what nothing reaches but those
+    names is dropped (emscripten's script, of which the page uses little)."""
     options = {"compress": True, "mangle": True}
     if keep is not None:
-        # (Its top-level names stay as they are: shortened they would be globals that other
-        # scripts' names could meet.)
         options = {"compress": {"toplevel": True, "top_retain": keep, "passes": 2}, "mangle": True}
     run = ("let s = ''; process.stdin.on('data', d => s += d).on('end', () => require('terser')"
            f".minify(s, {json.dumps(options)}).then(r => process.stdout.write(r.code)))")
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     return subprocess.run(["node", "-e", run], input=script, capture_output=True, text=True, check=True,
                           env=env).stdout.strip()
+
+
+# The features the module is built with (CMakeLists.txt's -m options, and emscripten's own).
+MODULE_FEATURES = ["--enable-exception-handling", "--enable-bulk-memory", "--enable-sign-ext",
+                   "--enable-nontrapping-float-to-int", "--enable-mutable-globals"]
+
+
+def optimized(module):
+    """The module through binaryen's optimizer once more: emcc runs it before it drops the exports
+    and imports the page does not use and shortens their names, and a pass after that finds a few
+    hundred bytes more."""
+    wasm_opt = shutil.which("wasm-opt")
+    if not wasm_opt:
+        sys.exit("pack_page: binaryen's wasm-opt (which emscripten uses) is not on the path")
+    with tempfile.TemporaryDirectory() as scratch:
+        path = os.path.join(scratch, "module.wasm")
+        with open(path, "wb") as file:
+            file.write(module)
+        subprocess.run([wasm_opt, "-Oz", *MODULE_FEATURES, path, "-o", path], check=True)
+        with open(path, "rb") as file:
+            return file.read()
 
 
 def deflated(data):
@@ -64,7 +86,7 @@ def main(path):
     if not found or page.count(PLACEHOLDER) != 1:
         sys.exit(f"pack_page: {path} has no module to pack or no place for it")
     module = base64.b64decode(found.group(1))
-    packed = base64.b64encode(deflated(module)).decode("ascii")
+    packed = base64.b64encode(deflated(optimized(module))).decode("ascii")
     page = page[:found.start()] + '""' + page[found.end():]
     # The page's own part: everything before emscripten's script, its scripts minified.
     glue = page.index("<script>\nvar Module=typeof Module")
@@ -77,11 +99,17 @@ def main(path):
         script = minified(own[start:end])
         own = own[:start] + script + "\n" + own[end:]
         at = start + len(script)
-    # Emscripten's script keeps what the page's script and its tests call.
+    # Its style sheet without the blanks around its punctuation (none of its selectors has a blank
+    # before a colon, where one would change the meaning).
+    start = own.index("<style>") + len("<style>")
+    end = own.index("</style>", start)
+    own = own[:start] + re.sub(r"\s*([{};:,>])\s*", r"\1", own[start:end]).replace(";}", "}") + own[end:]
+    # Emscripten's script keeps what the page's script and its tests call, without the paths the
+    # page never takes (glue_cuts.py).
     start = glue + len("<script>\n")
     end = page.index("</script>", start)
     keep = RUNTIME_NAMES + re.findall(r"var (_selk_\w+)=", page[start:end])
-    page = own + "\n" + page[glue:start] + minified(page[start:end], keep) + "\n" + page[end:]
+    page = own + "\n" + page[glue:start] + minified(cut(page[start:end]), keep) + "\n" + page[end:]
     page = page.replace(PLACEHOLDER, packed)
     with open(path + ".tmp", "w", encoding="utf-8") as file:
         file.write(page)

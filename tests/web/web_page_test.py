@@ -714,25 +714,37 @@ class Behaviours:
 
     def test_a_shortage_of_memory_is_the_pages_message(self):
         b = self.browser
-        b.navigate(self.server.url + "#1993-05")
-        # All the memory the page may have taken by others; then a poster is asked for.
-        taken = b.evaluate("""(() => {
-            window.taken = [];
-            for (let size = 1 << 24; size >= 1 << 10; size >>= 1)
-              for (let block; (block = _malloc(size)) !== 0;) taken.push(block);
-            return taken.length;
-        })()""")
-        self.assertGreater(taken, 0)
-        b.evaluate("document.getElementById('months').value = 12; "
-                   "document.getElementById('months').dispatchEvent(new Event('change'))")
-        b.wait_for("document.documentElement.dataset.status === '1'", what="the memory shortage")
-        self.assertIn("not enough memory", b.evaluate("document.getElementById('message').textContent"))
-        # The page goes on: with the memory back the same request is drawn.
-        b.evaluate("taken.forEach(block => _free(block)); taken = []; "
-                   "document.getElementById('months').dispatchEvent(new Event('change'))")
-        b.wait_for("document.documentElement.dataset.status === '0'", what="the poster")
-        self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
-        self.assert_shows(selk_png("1993-05", months=12), "the poster after the shortage")
+        months = ("document.getElementById('months').value = 12; "
+                  "document.getElementById('months').dispatchEvent(new Event('change'))")
+        # All the memory the page may have taken by others, but for the last blocks of up to a few
+        # hundred KiB, so that the shortage comes at another point of a poster's drawing each time;
+        # and all of it before a step from a poster (which draws into the memory it has).
+        for request, left_kib in [("poster", 0), ("poster", 16), ("poster", 512), ("step", 0)]:
+            with self.subTest(request=request, left_kib=left_kib):
+                query = f"?months=12&left={left_kib}" if request == "step" else f"?left={left_kib}"
+                b.navigate(self.server.url + query + "#1993-05")
+                taken = b.evaluate(f"""(() => {{
+                    window.taken = [];
+                    for (let size = 1 << 24; size >= 1 << 10; size >>= 1)
+                      for (let block; (block = _malloc(size)) !== 0;) taken.push([block, size]);
+                    for (let left = {left_kib} << 10; taken.length > 1 && taken.at(-1)[1] <= left;)
+                      left -= taken.at(-1)[1], _free(taken.pop()[0]);
+                    return taken.length;
+                }})()""")
+                self.assertGreater(taken, 0)
+                ask = (lambda: b.evaluate(months)) if request == "poster" else (lambda: b.key("ArrowRight"))
+                ask()
+                b.wait_for("document.documentElement.dataset.status === '1'", what="the memory shortage")
+                self.assertIn("not enough memory", b.evaluate("document.getElementById('message').textContent"))
+                # The page goes on: with the memory back the same request is drawn.
+                b.evaluate("taken.forEach(block => _free(block[0])); taken = []")
+                ask()
+                b.wait_for("document.documentElement.dataset.status === '0'", what="the page again")
+                self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
+                shown = b.evaluate("document.documentElement.dataset.shown")
+                if request == "poster":
+                    self.assertEqual(shown, "1993-05")
+                self.assert_shows(selk_png(shown, months=12), "the poster after the shortage")
 
     def test_the_service_worker_keeps_and_answers_for_the_calendars_files_only(self):
         with tempfile.TemporaryDirectory() as site:
