@@ -16,7 +16,6 @@ namespace selk {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double radians_per_degree = pi / 180.0;
 constexpr double degrees_per_radian = 180.0 / pi;
 constexpr double j2000_jd = 2451545.0;
 constexpr double days_per_century = 36525.0;
