@@ -78,11 +78,14 @@ int take(const shown_picture* shown) {
     const selk_frame& frame = *picture.frame;
     const auto row_bytes = static_cast<std::size_t>(frame.width_px) * 4;
     const std::size_t size = row_bytes * static_cast<std::size_t>(frame.height_px);
-    if (picture.rgba.room < size) {
+    // The room holds the colour numbers of a row after the pixels, so that a step, whose picture
+    // has the size of the one before, takes no memory here: once its picture is drawn it is shown.
+    const std::size_t room = size + static_cast<std::size_t>(frame.width_px);
+    if (picture.rgba.room < room) {
         picture.rgba = {};
-        picture.rgba = {std::unique_ptr<uint8_t[]>(new uint8_t[size]), size};  // (not value-initialised)
+        picture.rgba = {std::unique_ptr<uint8_t[]>(new uint8_t[room]), room};  // (not value-initialised)
     }
-    if (!frame_to_pixels(frame, 1, pixel_format::rgba8, row_bytes, picture.rgba.data())) return web_no_memory;
+    frame_to_pixels(frame, 1, pixel_format::rgba8, row_bytes, picture.rgba.data(), picture.rgba.data() + size);
     picture.width_px = frame.width_px;
     picture.height_px = frame.height_px;
     return web_shown;

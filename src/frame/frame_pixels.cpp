@@ -135,6 +135,15 @@ void frame_row_colours(const selk_frame& frame, int y, uint8_t* colours) {
 
 bool frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, std::size_t row_bytes,
                      uint8_t* out) {
+    const auto width = static_cast<std::size_t>(frame.width_px);
+    const std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[width]);
+    if (!row) return false;
+    frame_to_pixels(frame, scale, format, row_bytes, out, row.get());
+    return true;
+}
+
+void frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, std::size_t row_bytes,
+                     uint8_t* out, uint8_t* colours) {
     const std::size_t size = bytes_per_pixel(format);
     std::array<std::array<uint8_t, 4>, 16> pixel_of{};
     for (std::size_t c = 0; c < 16; ++c) {
@@ -148,9 +157,6 @@ bool frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, st
     }
     const auto width = static_cast<std::size_t>(frame.width_px);
     const auto s = static_cast<std::size_t>(scale);
-    const std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[width]);
-    if (!row) return false;
-    uint8_t* colours = row.get();
     for (int y = 0; y < frame.height_px; ++y) {
         frame_row_colours(frame, y, colours);
         uint8_t* first = out + static_cast<std::size_t>(y) * s * row_bytes;
@@ -160,7 +166,6 @@ bool frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, st
         for (std::size_t copy = 1; copy < s; ++copy)
             std::memcpy(first + copy * row_bytes, first, width * s * size);
     }
-    return true;
 }
 
 void set_error_text(char* error, std::size_t error_size, std::string_view text) {

@@ -48,6 +48,10 @@ inline constexpr std::size_t bytes_per_pixel(pixel_format format) {
 // only when the memory for one row of colour numbers cannot be had.
 bool frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, std::size_t row_bytes,
                      uint8_t* out);
+// The same with a row of width_px bytes given for the colour numbers: it allocates nothing, so a
+// caller that holds its memory already cannot fail here.
+void frame_to_pixels(const selk_frame& frame, int scale, pixel_format format, std::size_t row_bytes,
+                     uint8_t* out, uint8_t* colours);
 
 // Copies text into a back end's error buffer, cut to fit and always NUL-ended.
 void set_error_text(char* error, std::size_t error_size, std::string_view text);

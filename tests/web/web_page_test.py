@@ -717,34 +717,41 @@ class Behaviours:
         months = ("document.getElementById('months').value = 12; "
                   "document.getElementById('months').dispatchEvent(new Event('change'))")
         # All the memory the page may have taken by others, but for the last blocks of up to a few
-        # hundred KiB, so that the shortage comes at another point of a poster's drawing each time;
-        # and all of it before a step from a poster (which draws into the memory it has).
-        for request, left_kib in [("poster", 0), ("poster", 16), ("poster", 512), ("step", 0)]:
-            with self.subTest(request=request, left_kib=left_kib):
-                query = f"?months=12&left={left_kib}" if request == "step" else f"?left={left_kib}"
-                b.navigate(self.server.url + query + "#1993-05")
-                taken = b.evaluate(f"""(() => {{
-                    window.taken = [];
-                    for (let size = 1 << 24; size >= 1 << 10; size >>= 1)
-                      for (let block; (block = _malloc(size)) !== 0;) taken.push([block, size]);
-                    for (let left = {left_kib} << 10; taken.length > 1 && taken.at(-1)[1] <= left;)
-                      left -= taken.at(-1)[1], _free(taken.pop()[0]);
-                    return taken.length;
-                }})()""")
-                self.assertGreater(taken, 0)
-                ask = (lambda: b.evaluate(months)) if request == "poster" else (lambda: b.key("ArrowRight"))
-                ask()
+        # hundred KiB, so that the shortage comes at another point of a poster's drawing each time.
+        take_memory = """(() => {{
+            window.taken = [];
+            for (let size = 1 << 24; size >= 1 << 10; size >>= 1)
+              for (let block; (block = _malloc(size)) !== 0;) taken.push([block, size]);
+            for (let left = {} << 10; taken.length > 1 && taken.at(-1)[1] <= left;)
+              left -= taken.at(-1)[1], _free(taken.pop()[0]);
+            return taken.length;
+        }})()"""
+        for left_kib in [0, 16, 512]:
+            with self.subTest(left_kib=left_kib):
+                b.navigate(self.server.url + f"?left={left_kib}#1993-05")
+                self.assertGreater(b.evaluate(take_memory.format(left_kib)), 0)
+                b.evaluate(months)
                 b.wait_for("document.documentElement.dataset.status === '1'", what="the memory shortage")
                 self.assertIn("not enough memory", b.evaluate("document.getElementById('message').textContent"))
                 # The page goes on: with the memory back the same request is drawn.
                 b.evaluate("taken.forEach(block => _free(block[0])); taken = []")
-                ask()
+                b.evaluate(months)
                 b.wait_for("document.documentElement.dataset.status === '0'", what="the page again")
                 self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
-                shown = b.evaluate("document.documentElement.dataset.shown")
-                if request == "poster":
-                    self.assertEqual(shown, "1993-05")
-                self.assert_shows(selk_png(shown, months=12), "the poster after the shortage")
+                self.assertEqual(b.evaluate("document.documentElement.dataset.shown"), "1993-05")
+                self.assert_shows(selk_png("1993-05", months=12), "the poster after the shortage")
+        # A step draws into the memory the picture before it had: with none left it is drawn, and
+        # it goes one step on.
+        with self.subTest(request="step"):
+            b.navigate(self.server.url + "?months=12&left=0#1993-05")
+            self.assertGreater(b.evaluate(take_memory.format(0)), 0)
+            draws = b.draws()
+            b.key("ArrowRight")
+            b.wait_for_draw(draws)
+            self.assertEqual(b.evaluate("document.documentElement.dataset.status"), "0")
+            self.assertEqual(b.evaluate("document.documentElement.dataset.shown"), "1994-05")
+            self.assert_shows(selk_png("1994-05", months=12), "the step with no memory left")
+            b.evaluate("taken.forEach(block => _free(block[0])); taken = []")
 
     def test_the_service_worker_keeps_and_answers_for_the_calendars_files_only(self):
         with tempfile.TemporaryDirectory() as site:
