@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ephemeris/turn_remainder.h"
+
 namespace selk {
 namespace {
 
@@ -67,9 +69,7 @@ moon_view moon_seen_from(const geographic_place& place, double jd_ut) {
     moon_view view;
     view.altitude_degrees = altitude * degrees_per_radian;
     view.up = height_above_horizon(o, horizon_terms_of(o, moon), local_sidereal) > 0.0;
-    double turned = (bright_limb - parallactic) * degrees_per_radian;
-    turned = std::fmod(turned, 360.0);
-    view.bright_limb_from_zenith_degrees = turned < 0.0 ? turned + 360.0 : turned;
+    view.bright_limb_from_zenith_degrees = degrees_in_turn((bright_limb - parallactic) * degrees_per_radian);
     return view;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "calendar/delta_t.h"
+#include "ephemeris/turn_remainder.h"
 #include "ephemeris/unit_turn.h"
 
 namespace selk {
@@ -247,11 +248,6 @@ void fill_multiples(turn one, std::size_t max, turn* table) {
     }
 }
 
-double reduced_degrees(double degrees) {
-    const double r = std::fmod(degrees, 360.0);
-    return r < 0.0 ? r + 360.0 : r;
-}
-
 struct nutation {
     double longitude_degrees;  // in longitude
     double obliquity_degrees;  // the true obliquity of the ecliptic
@@ -331,7 +327,7 @@ moon_place moon_apparent_place(double jd_tt) {
              127 * (l1 * conjugate(mp)).s - 115 * (l1 * mp).s;
 
     const nutation n = nutation_at(t);
-    const double longitude = reduced_degrees(lp) + sum_l * 1e-6 + n.longitude_degrees;
+    const double longitude = degrees_in_turn(lp) + sum_l * 1e-6 + n.longitude_degrees;
     const double latitude = sum_b * 1e-6;
     const double distance_km = moon_mean_distance_km + sum_r * 1e-3;
     return {equatorial_of(longitude, latitude, n.obliquity_degrees),
@@ -360,7 +356,7 @@ double apparent_sidereal_time_degrees(double jd_ut, double jd_tt) {
     const double precession_arcseconds =
         0.014506 + t * (4612.156534 + t * (1.3915817 + t * (-0.00000044 + t * (-0.000029956 - t * 0.0000000368))));
     const nutation n = nutation_at(t);
-    return reduced_degrees(rotation + precession_arcseconds / 3600.0 +
+    return degrees_in_turn(rotation + precession_arcseconds / 3600.0 +
                            n.longitude_degrees * turn_of_degrees(n.obliquity_degrees).c);
 }
 

@@ -19,4 +19,10 @@ inline double turn_remainder(double degrees) {
     return r == 0.0 ? std::copysign(0.0, degrees) : r;
 }
 
+// The same angle in [0, 360): a negative remainder is a whole turn short of it.
+inline double degrees_in_turn(double degrees) {
+    const double r = turn_remainder(degrees);
+    return r < 0.0 ? r + 360.0 : r;
+}
+
 }  // namespace selk
