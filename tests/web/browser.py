@@ -78,8 +78,36 @@ def account_of_end(process, log_path):
     return ended + "; its last messages:\n  " + "\n  ".join(tail or ["(none)"])
 
 
+def end_process(process, seconds):
+    """Ends a browser process: asked first, then killed if it has not gone in the seconds given."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class Common:
     """What both drivers share, on top of their evaluate()."""
+
+    events = None  # the messages that are not answers, where a driver keeps them
+
+    def exchange(self, method, message):
+        """Sends a protocol message and returns the answer with its id. A closed connection is
+        BrowserGone, with how the browser ended."""
+        try:
+            self.socket.send(json.dumps(message))
+            while True:
+                answer = json.loads(self.socket.recv())
+                if answer.get("id") == message["id"]:
+                    return answer
+                if self.events is not None:
+                    self.events.append(answer)
+        except (websocket.WebSocketConnectionClosedException, ConnectionError) as error:
+            raise BrowserGone(f"{method}: the connection to {self.name} closed ({error}): "
+                              + account_of_end(self.process, self.log.name)) from None
 
     def wait_for(self, expression, timeout=60, what=None):
         deadline = time.monotonic() + timeout
@@ -163,13 +191,7 @@ class Browser(Common):
                 self.socket.close()
         except Exception:
             pass
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 20)
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
@@ -178,16 +200,7 @@ class Browser(Common):
         message = {"id": self.next_id, "method": method, "params": params}
         if session:
             message["sessionId"] = session
-        try:
-            self.socket.send(json.dumps(message))
-            while True:
-                answer = json.loads(self.socket.recv())
-                if answer.get("id") == self.next_id:
-                    break
-                self.events.append(answer)
-        except (websocket.WebSocketConnectionClosedException, ConnectionError) as error:
-            raise BrowserGone(f"{method}: the connection to Chromium closed ({error}): "
-                              + account_of_end(self.process, self.log.name)) from None
+        answer = self.exchange(method, message)
         if "error" in answer:
             raise BrowserError(f"{method}: {answer['error']}")
         return answer.get("result", {})
@@ -334,15 +347,7 @@ class Firefox(Common):
 
     def call(self, method, **params):
         self.next_id += 1
-        try:
-            self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-            while True:
-                answer = json.loads(self.socket.recv())
-                if answer.get("id") == self.next_id:
-                    break
-        except (websocket.WebSocketConnectionClosedException, ConnectionError) as error:
-            raise BrowserGone(f"{method}: the connection to Firefox closed ({error}): "
-                              + account_of_end(self.process, self.log.name)) from None
+        answer = self.exchange(method, {"id": self.next_id, "method": method, "params": params})
         if answer.get("type") == "error":
             raise BrowserError(f"{method}: {answer.get('error')}: {answer.get('message')}")
         return answer["result"]
@@ -401,13 +406,7 @@ class Firefox(Common):
                                           orientation="landscape" if landscape else "portrait")["data"])
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 30)
         self.log.close()
 
     def close(self):
