@@ -74,9 +74,9 @@ redrawn_small() {
 }
 
 if [ "$mode" = harness ]; then
-    command=("$program" terminal)
+    command=("$program" terminal) page_title=selk-frame-harness
 else
-    command=("$program" 9305)  # no display in the pane: the terminal must be chosen
+    command=("$program" 9305) page_title="selk — May 1993"  # no display in the pane: the terminal must be chosen
 fi
 run_case "key" key 0 "${command[@]}"
 run_case "resize, then a key" resize-then-key 0 "${command[@]}"
@@ -89,6 +89,27 @@ run_case "SIGALRM" SIGALRM 142 "${command[@]}"
 run_case "SIGPIPE" SIGPIPE 141 "${command[@]}"
 run_case "SIGRTMIN" SIGRTMIN "$((128 + $(kill -l RTMIN)))" "${command[@]}"
 run_case "SIGSTOP, SIGCONT, then a key" stop-then-cont 0 "${command[@]}"
+
+# Ctrl-Z in an interactive shell with job control (a pane's own script would be an orphaned
+# process group, where a stop is discarded): the stopped program gives the terminal back, its
+# title included; fg takes it again under the program's title; a key ends it as before.
+jobs_flag() { tmux_ display-message -p -t jobs "#{$1}"; }
+jobs_page() { [ "$(jobs_flag alternate_on)" = 1 ] && [ "$(jobs_flag pane_title)" = "$page_title" ]; }
+jobs_shell() { [ "$(jobs_flag alternate_on)" = 0 ] && [ "$(jobs_flag pane_title)" = SELK-PANE-TITLE ]; }
+tmux_ new-session -d -s jobs -x 160 -y 50 env -u DISPLAY -u WAYLAND_DISPLAY PS1='$ ' \
+    bash --norc --noprofile -i || fail "Ctrl-Z: cannot start tmux"
+tmux_ send-keys -t jobs "printf '\\033]2;SELK-PANE-TITLE\\033\\\\'; ${command[*]@Q}" Enter
+wait_until 30 jobs_page || fail "Ctrl-Z: the page is not shown under its title"
+tmux_ send-keys -t jobs C-z
+wait_until 30 jobs_shell ||
+    fail "Ctrl-Z: the stopped program keeps the terminal (alternate screen $(jobs_flag alternate_on), title '$(jobs_flag pane_title)')"
+tmux_ send-keys -t jobs "fg; echo status=\$?" Enter
+wait_until 30 jobs_page || fail "Ctrl-Z: after fg the page is not shown under its title ('$(jobs_flag pane_title)')"
+tmux_ send-keys -t jobs x
+ended_well() { jobs_shell && tmux_ capture-pane -p -t jobs | grep -q '^status=0$'; }
+wait_until 30 ended_well || fail "Ctrl-Z: after fg and a key, not status 0 with the terminal and title as before"
+tmux_ kill-session -t jobs
+pass "Ctrl-Z: the terminal and its title given back while stopped, taken again by fg"
 if [ "$mode" = harness ]; then
     # A signal before the page is shown: nothing is drawn, the terminal still comes back.
     run_case "SIGTERM right after open" none 143 "$program" terminal --raise-after-open=15

@@ -33,7 +33,7 @@ start_pane() {
 }
 
 # Fails unless the program ends with the status expected and leaves the terminal as it was: the
-# same stty modes, the main screen back, the cursor visible. Sets status.
+# same stty modes, the main screen back, the cursor visible, the pane's title. Sets status.
 expect_terminal_restored() {
     local name=$1 expected=$2
     wait_until 30 test -s "$work/status" || fail "$name: the program did not end"
@@ -45,4 +45,6 @@ expect_terminal_restored() {
     [ "$(pane_flag alternate_on)" = 0 ] || fail "$name: left on the alternate screen"
     [ "$(pane_flag cursor_flag)" = 1 ] || fail "$name: the cursor is still hidden"
     tmux_ capture-pane -p -t "$pane_session" | grep -q SELK-MAIN-SCREEN || fail "$name: the main screen is lost"
+    [ "$(pane_flag pane_title)" = SELK-PANE-TITLE ] ||
+        fail "$name: the title is '$(pane_flag pane_title)', not the one it had before"
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "backends/terminal/terminal_keys.h"
 
@@ -42,6 +43,7 @@ volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t wake_fd = -1;
 // For the crash clean-up, which can reach nothing else.
 volatile sig_atomic_t crash_tty_fd = -1;
+volatile sig_atomic_t crash_pops_title = 0;
 struct termios crash_modes {};
 
 // Records the terminal's own signals and wakes the wait through the pipe; only
@@ -67,6 +69,9 @@ void on_signal(int number) {
 void give_back_after_crash() {
     const int fd = crash_tty_fd;
     if (fd >= 0) {
+        if (crash_pops_title != 0) {
+            [[maybe_unused]] const ssize_t ignored = write(fd, pop_title.data(), pop_title.size());
+        }
         [[maybe_unused]] const ssize_t ignored = write(fd, leave_screen.data(), leave_screen.size());
         tcsetattr(fd, TCSANOW, &crash_modes);
     }
@@ -93,6 +98,7 @@ void install_crash_cleanup(terminal_session& session) {
 
 void restore_handlers(terminal_session& session) {
     crash_tty_fd = -1;
+    crash_pops_title = 0;
     if (session.crash_cleanup_set) {
         session.link->set_crash_cleanup(nullptr);
         session.crash_cleanup_set = false;
@@ -198,15 +204,30 @@ void give_back_terminal(terminal_session& session) {
     }
 }
 
-// Takes the terminal again after a suspension. Returns false when it cannot.
+// Takes the terminal again after a suspension, with the title the program had given it. Returns
+// false when it cannot.
 bool retake_terminal(terminal_session& session) {
     if (!take_modes(session)) return false;
     session.screen_entered = true;
-    return write_to_terminal(session, enter_screen);
+    if (!write_to_terminal(session, enter_screen)) return false;
+    if (session.title_given_back) {
+        session.title_given_back = false;
+        session.title_saved = write_to_terminal(session, push_title);
+        crash_pops_title = session.title_saved ? 1 : 0;
+        if (session.title_saved) write_to_terminal(session, session.title_sequence);
+    }
+    return true;
 }
 
-// Stops the program as Ctrl-Z asks, with the terminal given back while it is stopped.
+// Stops the program as Ctrl-Z asks, with the terminal given back while it is stopped: the title
+// too.
 void suspend(terminal_session& session) {
+    if (session.title_saved) {
+        write_to_terminal(session, pop_title);
+        session.title_saved = false;
+        session.title_given_back = true;
+        crash_pops_title = 0;
+    }
     give_back_terminal(session);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -267,6 +288,7 @@ bool begin_session(terminal_session& session, const selk_signal_link* link, std:
     }
     // tmux keeps a title stack for each pane as xterm does (one that does not ignores these).
     if (!ignored_terminal_type(term)) session.title_saved = write_to_terminal(session, push_title);
+    crash_pops_title = session.title_saved ? 1 : 0;
     return true;
 }
 
@@ -277,6 +299,8 @@ void end_session(terminal_session& session, std::string_view final_bytes) {
         if (session.title_saved) closing += pop_title;
         session.open_sequence_end.clear();
         session.title_saved = false;
+        session.title_given_back = false;
+        crash_pops_title = 0;
         if (!closing.empty() && (session.screen_entered || session.modes_changed)) {
             write_to_terminal(session, closing);
         }
@@ -355,7 +379,7 @@ bool write_to_terminal(const terminal_session& session, std::string_view bytes) 
     return write_some(session, bytes, false, now_ms() + give_back_ms, written) == write_result::done;
 }
 
-void set_title(const terminal_session& session, std::string_view title) {
+void set_title(terminal_session& session, std::string_view title) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || ignored_terminal_type(term)) return;
     const bool utf8 = locale_is_utf8();
@@ -372,6 +396,7 @@ void set_title(const terminal_session& session, std::string_view title) {
     }
     text += "\033\\";
     write_to_terminal(session, text);
+    session.title_sequence = std::move(text);
 }
 
 bool stop_requested() { return stop_signal() != 0; }

@@ -7,8 +7,9 @@
 // begin_session installs those before it changes anything, and end_session puts back exactly
 // what was changed (title, modes, cursor, screen, handlers), in reverse order, once: it may be
 // called any number of times and after a begin_session that failed half-way. A signal at any
-// moment leaves the terminal for end_session; a crash (SIGSEGV, SIGABRT, ...) has the modes and
-// screen put back by the program's crash handler, which then lets the signal end the program.
+// moment leaves the terminal for end_session; a crash (SIGSEGV, SIGABRT, ...) has the title,
+// modes and screen put back by the program's crash handler, which then lets the signal end the
+// program. Ctrl-Z gives all of them back while the program is stopped.
 //
 // Output goes to the terminal without blocking: a long image is written while watching for
 // signals, so a terminal that reads slowly never keeps a stop waiting, and a sequence cut short
@@ -40,7 +41,9 @@ struct terminal_session {
     bool modes_changed = false;
     struct termios saved_modes {};
     bool screen_entered = false;
-    bool title_saved = false;
+    bool title_saved = false;       // the terminal holds the title from before on its stack
+    bool title_given_back = false;  // ... popped for a suspension, pushed again on return
+    std::string title_sequence;     // the last title written, to write again after a suspension
     std::string open_sequence_end;  // what ends a sequence whose writing a signal cut short
     std::size_t pieces_begun = 0;   // of the last write_pieces: the pieces it began to write
     std::string pending_input;      // keys read but not yet returned
@@ -85,7 +88,7 @@ bool write_to_terminal(const terminal_session& session, std::string_view bytes);
 
 // Sets the window title (in the locale's encoding: non-ASCII characters become ASCII where the
 // locale has no UTF-8).
-void set_title(const terminal_session& session, std::string_view title);
+void set_title(terminal_session& session, std::string_view title);
 
 // True when the user's locale (LC_ALL, LC_CTYPE, LANG) has UTF-8.
 bool locale_is_utf8();
