@@ -203,6 +203,10 @@ void report_span_cuts(const phase_months& months, const std::string& what) {
         print_error("the " + what + " stop at " + month_text(months.last) + ", the last month of the calendar");
 }
 
+// The ends of the iCalendar file's calendar, as its messages name them.
+constexpr const char* icalendar_first_minute = "0001-01-01 00:00 UTC";
+constexpr const char* icalendar_last_minute = "9999-12-31 23:59 UTC";
+
 // --rise-set: moonrise and moonset at --place for every day of the named months; no page.
 int run_rise_set(machine& m, const command_line& options) {
     const calendar_month_name first = choose_first_page(m, options).month;
@@ -241,8 +245,21 @@ int run_phases(machine& m, const command_line& options) {
             print_error("cannot write '-': standard output is closed");
             return exit_usage_or_display_error;
         }
+        const icalendar_phases in_file = phases_for_icalendar(phases);
+        if (in_file.phases.empty() && (in_file.cut_before || in_file.cut_after)) {
+            print_error("no phases for " + month_text(real_month(first.year, first.month)) +
+                        months_after(options.months) + " in the iCalendar file: its dates are Gregorian, from " +
+                        icalendar_first_minute + " to " + icalendar_last_minute);
+            return exit_usage_or_display_error;
+        }
+        if (in_file.cut_before)
+            print_error(std::string("the iCalendar file begins at ") + icalendar_first_minute +
+                        ", the first minute of its Gregorian calendar");
+        if (in_file.cut_after)
+            print_error(std::string("the iCalendar file stops at ") + icalendar_last_minute +
+                        ", the last minute of its Gregorian calendar");
         const whole_output_result written =
-            write_whole_output(*options.ics_path, calendar_content, icalendar_of_phases(phases, zone.name));
+            write_whole_output(*options.ics_path, calendar_content, icalendar_of_phases(in_file.phases, zone.name));
         if (written.signal_number != 0) end_by_signal(written.signal_number);
         if (!written.written) {
             print_error(written.error);
