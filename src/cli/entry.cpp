@@ -128,6 +128,8 @@ std::string_view added_mode(const command_line& o) {
     if (o.phases) return "--phases";
     if (o.ics_path) return "--ics";
     if (o.now) return "--now";
+    if (o.rise_set) return "--rise-set";
+    if (o.place) return "--place";
     if (o.browse) return "--browse";
     if (o.months != 1) return "--months";
     if (o.local_evening) return "--at";

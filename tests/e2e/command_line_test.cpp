@@ -216,6 +216,10 @@ TEST_F(CommandLine, MonthWordsThatAreNotYymmAreNamedOnStderr) {
         {{"--south", "1993-05", "-o", "x.png"}, refused + "--south" + meant},
         {{"--reform=1752", "1993-05"},         refused + "--reform" + meant},
         {{"--now", "1993-05"},                 refused + "--now" + meant},
+        {{"--rise-set", "--place=35.68,139.69", "1993-05"}, refused + "--rise-set" + meant},
+        {{"--place=35.68,139.69", "1993-05", "-o", "x.png"}, refused + "--place" + meant},
+        {{"--rise-set", "--place=35.68,139.69", "2027-01"},
+         "selk: '2027-01' is not yymm (digits only) with --rise-set; for January 2027 use --month=2027-01\n" + try_help},
         // A year below 1000 reads as a year, as the titles write it.
         {{"--phases", "0999-05"},
          "selk: '0999-05' is not yymm (digits only) with --phases; for May 0999 use --month=0999-05\n" + try_help},
