@@ -289,8 +289,8 @@ int run_now(machine& m, const command_line& options) {
         instant = (day - unix_epoch_day_number) * seconds_per_day + ut.hour * 3600 + ut.minute * 60 + ut.second;
     }
     std::optional<moon_in_sky> sky;
-    if (options.place) sky = moon_in_sky_at(instant, *options.place);
-    return print_answer("Moon's phase", moon_line(moon_at(instant), sky));
+    if (options.place) sky = moon_in_sky_at(instant, *options.place, options.reform);
+    return print_answer("Moon's phase", moon_line(moon_at(instant, options.reform), sky));
 }
 
 int run(machine& m, int argc, const char* const* argv, display_module_reach reach) {
