@@ -9,6 +9,7 @@
 
 #include "cli/display_choice.h"
 #include "cli/help_text.h"
+#include "cli/locale_encoding.h"
 #include "cli/memory_shortage.h"
 #include "cli/month_selection.h"
 #include "cli/month_words.h"
@@ -290,7 +291,7 @@ int run_now(machine& m, const command_line& options) {
     }
     std::optional<moon_in_sky> sky;
     if (options.place) sky = moon_in_sky_at(instant, *options.place, options.reform);
-    return print_answer("Moon's phase", moon_line(moon_at(instant, options.reform), sky));
+    return print_answer("Moon's phase", moon_line(moon_at(instant, options.reform), sky, locale_writes_utf8()));
 }
 
 int run(machine& m, int argc, const char* const* argv, display_module_reach reach) {

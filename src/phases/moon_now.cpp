@@ -99,7 +99,7 @@ moon_at_instant moon_at(int64_t unix_seconds, calendar_reform reform) {
     return moon;
 }
 
-std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky) {
+std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky, bool utf8) {
     std::string phase(moon.phase);
     if (!phase.empty()) phase[0] = static_cast<char>(phase[0] - 'a' + 'A');
     char text[64];
@@ -107,7 +107,7 @@ std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_s
     std::string line = text + std::string(phase_name(moon.next.phase)) + " " +
                        clock_text(moon.next.shown, moon.next.offset_seconds);
     if (sky) {
-        line += "; altitude " + std::to_string(sky->altitude_degrees) + "\xc2\xb0";  // the degree sign, UTF-8
+        line += "; altitude " + std::to_string(sky->altitude_degrees) + (utf8 ? "\xc2\xb0" : " deg");
         if (sky->next)
             line += std::string(sky->next->crossing == horizon_crossing::rise ? ", rises " : ", sets ") +
                     clock_text(sky->next->local, sky->next->offset_seconds);

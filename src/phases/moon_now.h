@@ -37,7 +37,8 @@ moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place, 
 
 // "Waxing gibbous, 68% lit, 10.3 days old; full Moon 2027-01-03 08:15 +0900\n"; with the sky
 // of a place "...; altitude 23°, sets 2027-01-01 05:12 +0900\n" (a signed altitude; "rises" or
-// "sets" says whether the Moon is up as the almanacs count it).
-std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky = std::nullopt);
+// "sets" says whether the Moon is up as the almanacs count it). The degree sign is UTF-8's where
+// the text is (utf8), "altitude 23 deg" elsewhere.
+std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky, bool utf8);
 
 }  // namespace selk

@@ -158,6 +158,36 @@ TEST(MoonNow, TheNextPhaseIsDatedInTheReformsCalendar) {
     }
 }
 
+// The altitude's degree sign is written in UTF-8 only where the locale's text is UTF-8; other
+// locales get " deg", which every encoding writes.
+TEST(MoonNow, TheDegreeSignFollowsTheLocale) {
+    const int64_t t = seconds_of("2027-01-10 20:00 +0900");
+    struct locale_case {
+        std::vector<std::string> environment;
+        std::string sign;  // after the altitude's digits
+    };
+    // clang-format off
+    const std::vector<locale_case> cases{
+        {{},                                   " deg,"},
+        {{"LC_ALL=C"},                         " deg,"},
+        {{"LC_ALL=POSIX"},                     " deg,"},
+        {{"LC_ALL=C.UTF-8"},                   "\xc2\xb0,"},
+        {{"LANG=C.UTF-8"},                     "\xc2\xb0,"},
+        {{"LANG=C.UTF-8", "LC_CTYPE=C"},       " deg,"},
+    };
+    // clang-format on
+    for (const locale_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.environment));
+        std::vector<std::string> environment = tokyo;
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const std::string line = now_at(t, {"--place=35.68,139.69"}, environment);
+        const std::size_t at = line.find("; altitude ");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::size_t digits_end = line.find_first_not_of("-0123456789", at + 11);
+        EXPECT_EQ(line.substr(digits_end, c.sign.size()), c.sign) << line;
+    }
+}
+
 // A rise or a set of the --rise-set list.
 struct listed_crossing {
     std::string local;  // "2027-01-08 05:24"
