@@ -121,6 +121,17 @@ inline const std::vector<option_error_case>& option_error_cases() {
         {{"--brwose"}, "did you mean '--browse'?"},
         {{"--mnth=1993-05"}, "did you mean '--month'?"},
         {{"--refrom=1752"}, "did you mean '--reform'?"},
+        // The beginning of one option is suggested, of several they are named; still an error.
+        {{"--out=page.png", "9305"}, "unknown option '--out=page.png'; did you mean '--output'?", true},
+        {{"--ver"}, "unknown option '--ver'; did you mean '--version'?", true},
+        {{"--rise", "--place=1,1"}, "unknown option '--rise'; did you mean '--rise-set'?", true},
+        {{"--pla=1,1", "--rise-set"}, "unknown option '--pla=1,1'; did you mean '--place'?", true},
+        {{"--disp=window"}, "unknown option '--disp=window'; did you mean '--display'?", true},
+        {{"--DISP=window"}, "unknown option '--DISP=window'; did you mean '--display'?", true},
+        {{"--p"}, "unknown option '--p'; did you mean '--phases' or '--place'?", true},
+        {{"--r"}, "unknown option '--r'; did you mean '--rise-set' or '--reform'?", true},
+        {{"--mont=1993-05"}, "unknown option '--mont=1993-05'; did you mean '--month' or '--months'?", true},
+        {{"--=x"}, "unknown option '--=x'", true},
         {{"--word"}, "unknown option '--word'", true},
         {{"-o", "page.png", "--x\x1b[2J\x1b]0;owned\x07"}, "unknown option '--x\\x1b[2J\\x1b]0;owned\\x07'", true},
         // clang-format on
