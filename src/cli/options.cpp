@@ -77,6 +77,10 @@ public:
         refuse_page_options_with_now();
         if (!options().phases && !options().ics_path && !options().now && options().months > max_poster_months)
             fail_months(decimal_text(options().months));
+        // With a list asked for, the pictures' limit is not the one that matters.
+        if (refused_months_ && (options().phases || options().ics_path))
+            result_.error = "invalid number of months " + quoted(*refused_months_) +
+                            ": use a whole number of 1 or more";
         return std::move(result_);
     }
 
@@ -304,6 +308,7 @@ private:
     }
 
     void fail_months(std::string_view value) {
+        if (result_.error.empty()) refused_months_ = std::string(value);
         fail(invalid_months_message(value) + " (any number with --phases or --ics)");
     }
 
@@ -344,6 +349,7 @@ private:
     const char* const* argv_;
     int index_ = 0;
     bool options_ended_ = false;
+    std::optional<std::string> refused_months_;  // the --months value of the error, when it is that
     command_line_result result_;
 };
 

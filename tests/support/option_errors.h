@@ -60,9 +60,14 @@ inline const std::vector<option_error_case>& option_error_cases() {
         {{"--months=0"}, "invalid number of months '0'"},
         {{"--months=13"}, "invalid number of months '13': use a whole number from 1 to 12 (any number with --phases or --ics)", true},
         {{"--months=13", "--browse"}, "invalid number of months '13'"},
-        {{"--months=0", "--phases"}, "invalid number of months '0'"},
-        {{"--months=-1", "--ics=a.ics"}, "invalid number of months '-1'"},
-        {{"--months=2147483648", "--phases"}, "invalid number of months '2147483648'"},
+        // With a list the pictures' limit is not named, whichever comes first.
+        {{"--months=0", "--phases"}, "invalid number of months '0': use a whole number of 1 or more", true},
+        {{"--phases", "--months=0"}, "invalid number of months '0': use a whole number of 1 or more", true},
+        {{"--months=-1", "--ics=a.ics"}, "invalid number of months '-1': use a whole number of 1 or more", true},
+        {{"--months=2147483648", "--phases"}, "invalid number of months '2147483648': use a whole number of 1 or more", true},
+        {{"--months=0", "--rise-set", "--place=1,1"},
+         "invalid number of months '0': use a whole number from 1 to 12 (any number with --phases or --ics)", true},
+        {{"--scale=0", "--months=0", "--phases"}, "invalid scale '0'"},  // the first error is the one said
         {{"--months=x"}, "invalid number of months 'x'"},
         {{"--months"}, "--months needs a value"},
         {{"--months", "--south"}, "invalid number of months '--south'"},
