@@ -306,6 +306,28 @@ TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
 
 // A bad option is an error whatever else the command line asks for: the help, the version and
 // the usage text are not printed.
+// With no window and no terminal the page can still go to a PNG file, and the message says so;
+// browsing cannot, and its message does not offer it.
+TEST_F(CommandLine, NoDisplayOffersThePngFileOnlyWhereItServes) {
+    const std::string hint = "\nuse --output=FILE to write the page to a PNG file\n";
+    struct no_display_case {
+        std::vector<std::string> arguments;
+        bool offered;
+    };
+    for (const no_display_case& c : std::vector<no_display_case>{{{"9305"}, true},
+                                                                  {{"--months=3", "9305"}, true},
+                                                                  {{"--browse", "9305"}, false},
+                                                                  {{"--browse", "--month=1993-05"}, false}}) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const child_result run = run_child(program, c.arguments, {"PATH=/usr/bin:/bin", "TZ=UTC"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_TRUE(run.err.starts_with("selk: no display: no window and no terminal to show the page in\n"))
+            << run.err;
+        EXPECT_EQ(run.err.ends_with(hint), c.offered) << run.err;
+        EXPECT_EQ(run.err.find("--output") != std::string::npos, c.offered) << run.err;  // the hint alone
+    }
+}
+
 TEST_F(CommandLine, ABadOptionIsAnErrorEvenWithHelpOrVersion) {
     // clang-format off
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
