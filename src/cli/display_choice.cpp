@@ -32,8 +32,9 @@ bool open_display(const command_line& options, const display_titles& titles, dis
         if (entry.worth_trying() && open_display_module(reach, entry.name, request, display, reason)) return true;
         reasons += "\n  " + std::string(entry.name) + ": " + reason;
     }
+    // Browsing needs a window or a terminal: a PNG file is no way out for it.
     error = "no display: no window and no terminal to show the page in" + reasons +
-            "\nuse --output=FILE to write the page to a PNG file";
+            (options.browse ? "" : "\nuse --output=FILE to write the page to a PNG file");
     return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/display_choice.h"
 #include "cli/help_text.h"
+#include "cli/locale_encoding.h"
 #include "cli/memory_shortage.h"
 #include "cli/month_selection.h"
 #include "cli/month_words.h"
@@ -128,6 +129,8 @@ std::string_view added_mode(const command_line& o) {
     if (o.phases) return "--phases";
     if (o.ics_path) return "--ics";
     if (o.now) return "--now";
+    if (o.rise_set) return "--rise-set";
+    if (o.place) return "--place";
     if (o.browse) return "--browse";
     if (o.months != 1) return "--months";
     if (o.local_evening) return "--at";
@@ -203,6 +206,10 @@ void report_span_cuts(const phase_months& months, const std::string& what) {
         print_error("the " + what + " stop at " + month_text(months.last) + ", the last month of the calendar");
 }
 
+// The ends of the iCalendar file's calendar, as its messages name them.
+constexpr const char* icalendar_first_minute = "0001-01-01 00:00 UTC";
+constexpr const char* icalendar_last_minute = "9999-12-31 23:59 UTC";
+
 // --rise-set: moonrise and moonset at --place for every day of the named months; no page.
 int run_rise_set(machine& m, const command_line& options) {
     const calendar_month_name first = choose_first_page(m, options).month;
@@ -241,8 +248,21 @@ int run_phases(machine& m, const command_line& options) {
             print_error("cannot write '-': standard output is closed");
             return exit_usage_or_display_error;
         }
+        const icalendar_phases in_file = phases_for_icalendar(phases);
+        if (in_file.phases.empty() && (in_file.cut_before || in_file.cut_after)) {
+            print_error("no phases for " + month_text(real_month(first.year, first.month)) +
+                        months_after(options.months) + " in the iCalendar file: its dates are Gregorian, from " +
+                        icalendar_first_minute + " to " + icalendar_last_minute);
+            return exit_usage_or_display_error;
+        }
+        if (in_file.cut_before)
+            print_error(std::string("the iCalendar file begins at ") + icalendar_first_minute +
+                        ", the first minute of its Gregorian calendar");
+        if (in_file.cut_after)
+            print_error(std::string("the iCalendar file stops at ") + icalendar_last_minute +
+                        ", the last minute of its Gregorian calendar");
         const whole_output_result written =
-            write_whole_output(*options.ics_path, calendar_content, icalendar_of_phases(phases, zone.name));
+            write_whole_output(*options.ics_path, calendar_content, icalendar_of_phases(in_file.phases, zone.name));
         if (written.signal_number != 0) end_by_signal(written.signal_number);
         if (!written.written) {
             print_error(written.error);
@@ -270,8 +290,8 @@ int run_now(machine& m, const command_line& options) {
         instant = (day - unix_epoch_day_number) * seconds_per_day + ut.hour * 3600 + ut.minute * 60 + ut.second;
     }
     std::optional<moon_in_sky> sky;
-    if (options.place) sky = moon_in_sky_at(instant, *options.place);
-    return print_answer("Moon's phase", moon_line(moon_at(instant), sky));
+    if (options.place) sky = moon_in_sky_at(instant, *options.place, options.reform);
+    return print_answer("Moon's phase", moon_line(moon_at(instant, options.reform), sky, locale_writes_utf8()));
 }
 
 int run(machine& m, int argc, const char* const* argv, display_module_reach reach) {

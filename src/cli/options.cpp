@@ -77,6 +77,10 @@ public:
         refuse_page_options_with_now();
         if (!options().phases && !options().ics_path && !options().now && options().months > max_poster_months)
             fail_months(decimal_text(options().months));
+        // With a list asked for, the pictures' limit is not the one that matters.
+        if (refused_months_ && (options().phases || options().ics_path))
+            result_.error = "invalid number of months " + quoted(*refused_months_) +
+                            ": use a whole number of 1 or more";
         return std::move(result_);
     }
 
@@ -304,6 +308,7 @@ private:
     }
 
     void fail_months(std::string_view value) {
+        if (result_.error.empty()) refused_months_ = std::string(value);
         fail(invalid_months_message(value) + " (any number with --phases or --ics)");
     }
 
@@ -327,10 +332,16 @@ private:
         fail("unknown display " + quoted(display) + ": use " + names);
     }
 
+    // The options the word begins, else the nearest one: "did you mean '--output'?", "did you
+    // mean '--phases' or '--place'?".
     void refuse_unknown_option(std::string_view argument) {
         std::string message = "unknown option " + quoted(argument);
-        const std::string suggestion = nearest_option(argument);
-        if (!suggestion.empty()) message += "; did you mean '" + suggestion + "'?";
+        std::vector<std::string_view> meant = options_beginning_with(argument);
+        const std::string nearest = nearest_option(argument);
+        if (meant.empty() && !nearest.empty()) meant.push_back(nearest);
+        for (std::size_t i = 0; i < meant.size(); ++i)
+            message += (i == 0 ? "; did you mean '" : i + 1 == meant.size() ? " or '" : ", '") + std::string(meant[i]) + "'";
+        if (!meant.empty()) message += "?";
         fail(std::move(message));
     }
 
@@ -338,6 +349,7 @@ private:
     const char* const* argv_;
     int index_ = 0;
     bool options_ended_ = false;
+    std::optional<std::string> refused_months_;  // the --months value of the error, when it is that
     command_line_result result_;
 };
 
@@ -445,6 +457,17 @@ std::string invalid_reform_message(std::string_view text) {
 
 std::string invalid_place_message(std::string_view text) {
     return "invalid place " + quoted(text) + ": " + std::string(place_forms);
+}
+
+std::vector<std::string_view> options_beginning_with(std::string_view word) {
+    const std::string_view name = name_of(word);
+    std::vector<std::string_view> names;
+    if (name.size() <= 2) return names;  // "--" alone begins every option
+    for (const option_row& row : option_table)
+        if (row.name.size() > name.size() &&
+            std::equal(name.begin(), name.end(), row.name.begin(), [](char a, char b) { return folded(a) == folded(b); }))
+            names.push_back(row.name);
+    return names;
 }
 
 std::string nearest_option(std::string_view word) {

@@ -97,4 +97,9 @@ std::string invalid_place_message(std::string_view text);
 // "--output" and "--scale"), or empty when none is near enough to be meant.
 std::string nearest_option(std::string_view word);
 
+// The options an unknown long option is the beginning of, letters compared without case, in the
+// table's order: "--out" gives "--output", "--pla=1,1" "--place", "--p" "--phases" and "--place".
+// The options stay exact: these are only suggested.
+std::vector<std::string_view> options_beginning_with(std::string_view word);
+
 }  // namespace selk

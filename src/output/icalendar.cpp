@@ -8,6 +8,9 @@ namespace selk {
 namespace {
 
 constexpr std::size_t max_line_octets = 75;
+// The years a DATE-TIME's four digits can write.
+constexpr int32_t first_icalendar_year = 1;
+constexpr int32_t last_icalendar_year = 9999;
 // Brown's lunation number of the lunation that begins with the new Moon of 2000-01-06.
 constexpr int32_t brown_lunation_of_2000 = 953;
 
@@ -37,6 +40,19 @@ std::string local_words(const local_phase& p, std::string_view zone) {
 }
 
 }  // namespace
+
+icalendar_phases phases_for_icalendar(const std::vector<local_phase>& phases) {
+    icalendar_phases inside;
+    for (const local_phase& p : phases) {
+        if (p.utc.year < first_icalendar_year)
+            inside.cut_before = true;
+        else if (p.utc.year > last_icalendar_year)
+            inside.cut_after = true;
+        else
+            inside.phases.push_back(p);
+    }
+    return inside;
+}
 
 std::string folded_line(std::string_view line) {
     std::string folded;

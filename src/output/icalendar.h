@@ -13,6 +13,16 @@
 
 namespace selk {
 
+// The phases an iCalendar file can hold: its dates are Gregorian with four-digit years (RFC
+// 5545), so its instants run from 0001-01-01 00:00 to 9999-12-31 23:59 UTC. A span in another
+// calendar, or in a zone behind UTC, can reach past either end.
+struct icalendar_phases {
+    std::vector<local_phase> phases;  // those inside, in order
+    bool cut_before = false;          // some came before 0001-01-01 00:00 UTC
+    bool cut_after = false;           // some came after 9999-12-31 23:59 UTC
+};
+icalendar_phases phases_for_icalendar(const std::vector<local_phase>& phases);
+
 // zone names the local time the descriptions give (e.g. "Asia/Tokyo").
 std::string icalendar_of_phases(const std::vector<local_phase>& phases, std::string_view zone);
 

@@ -33,11 +33,12 @@ int64_t floor_div(int64_t a, int64_t b) {
 
 int64_t seconds_of(const local_phase& p) { return p.unix_minute * seconds_per_minute; }
 
-// The phases of the month of the instant and of the months on either side of it (in UT dates).
-std::vector<local_phase> phases_around(int64_t day) {
-    const civil_date date = gregorian_date_of(day);
+// The phases of the month of the instant and of the months on either side of it (in UT dates),
+// dated in the reform's calendar.
+std::vector<local_phase> phases_around(int64_t day, calendar_reform reform) {
+    const civil_date date = date_of_day(day, reform);
     const calendar_month_name before = real_month(date.year, date.month - 1);
-    const std::optional<phase_months> months = months_for_phases(before, 3);
+    const std::optional<phase_months> months = months_for_phases(before, 3, reform);
     return months ? phases_in_months(*months) : std::vector<local_phase>{};
 }
 
@@ -59,20 +60,20 @@ std::string clock_text(const minute_time& t, int32_t offset_seconds) {
 
 }  // namespace
 
-moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place) {
+moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place, calendar_reform reform) {
     const double jd_ut = unix_epoch_jd + static_cast<double>(unix_seconds) / seconds_per_day;
     // In the calendar of the phase the line names.
     return {static_cast<int>(std::lround(moon_seen_from(place, jd_ut).altitude_degrees)),
-            next_crossing(place, jd_ut, next_crossing_reach_days, calendar_reform::gregorian)};
+            next_crossing(place, jd_ut, next_crossing_reach_days, reform)};
 }
 
-moon_at_instant moon_at(int64_t unix_seconds) {
+moon_at_instant moon_at(int64_t unix_seconds, calendar_reform reform) {
     moon_at_instant moon;
     const double elongation = elongation_at(unix_seconds);
     moon.lit_percent = static_cast<int>(std::lround(50.0 * (1.0 - std::cos(elongation * pi / 180.0))));
 
     const std::vector<local_phase> phases =
-        phases_around(floor_div(unix_seconds, seconds_per_day) + unix_epoch_day);
+        phases_around(floor_div(unix_seconds, seconds_per_day) + unix_epoch_day, reform);
     const local_phase* previous = nullptr;
     const local_phase* last_new = nullptr;
     const local_phase* next = nullptr;
@@ -98,7 +99,7 @@ moon_at_instant moon_at(int64_t unix_seconds) {
     return moon;
 }
 
-std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky) {
+std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky, bool utf8) {
     std::string phase(moon.phase);
     if (!phase.empty()) phase[0] = static_cast<char>(phase[0] - 'a' + 'A');
     char text[64];
@@ -106,7 +107,7 @@ std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_s
     std::string line = text + std::string(phase_name(moon.next.phase)) + " " +
                        clock_text(moon.next.shown, moon.next.offset_seconds);
     if (sky) {
-        line += "; altitude " + std::to_string(sky->altitude_degrees) + "\xc2\xb0";  // the degree sign, UTF-8
+        line += "; altitude " + std::to_string(sky->altitude_degrees) + (utf8 ? "\xc2\xb0" : " deg");
         if (sky->next)
             line += std::string(sky->next->crossing == horizon_crossing::rise ? ", rises " : ", sets ") +
                     clock_text(sky->next->local, sky->next->offset_seconds);

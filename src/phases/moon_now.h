@@ -24,19 +24,21 @@ struct moon_at_instant {
 
 // The Moon at `unix_seconds` (UT, seconds from 1970-01-01 0h), with the phases of the phase list;
 // a principal phase is named within 12 hours of its instant, the phase between two otherwise.
-// The instant lies in the years 1-9999.
-moon_at_instant moon_at(int64_t unix_seconds);
+// The instant lies in the years 1-9999; the next phase is dated in the reform's calendar.
+moon_at_instant moon_at(int64_t unix_seconds, calendar_reform reform);
 
-// The Moon in the sky of a place at the instant.
+// The Moon in the sky of a place at the instant, its next rise or set dated in the reform's
+// calendar.
 struct moon_in_sky {
     int altitude_degrees = 0;              // of the topocentric centre, rounded to the degree
     std::optional<clock_crossing> next;    // the next rise or set, within a month
 };
-moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place);
+moon_in_sky moon_in_sky_at(int64_t unix_seconds, const geographic_place& place, calendar_reform reform);
 
 // "Waxing gibbous, 68% lit, 10.3 days old; full Moon 2027-01-03 08:15 +0900\n"; with the sky
 // of a place "...; altitude 23°, sets 2027-01-01 05:12 +0900\n" (a signed altitude; "rises" or
-// "sets" says whether the Moon is up as the almanacs count it).
-std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky = std::nullopt);
+// "sets" says whether the Moon is up as the almanacs count it). The degree sign is UTF-8's where
+// the text is (utf8), "altitude 23 deg" elsewhere.
+std::string moon_line(const moon_at_instant& moon, const std::optional<moon_in_sky>& sky, bool utf8);
 
 }  // namespace selk

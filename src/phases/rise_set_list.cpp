@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar_reform.h"
 #include "calendar/zone_offset.h"
@@ -64,6 +65,57 @@ private:
 
     int64_t known_from_ = 1, known_to_ = 0;
     int64_t known_offset_ = 0;
+};
+
+// Which local days the zone's clock shows at all: a zone that moves its clock on by a whole day
+// (Samoa after 2011-12-29, Kiritimati after 1994-12-30) skips one, and such a day is no day of
+// the list. The offset is asked once a week (no zone changes its clock and back within a week, as
+// zone_clock has it); across a week whose two ends differ, the second of the change is found by
+// halves.
+class zone_days {
+public:
+    // The days [first, end) by day number.
+    zone_days(int64_t first, int64_t end) {
+        const int64_t last = midnight(end) + reach;
+        int64_t before = zone_offset_at(midnight(first) - reach);
+        for (int64_t t = midnight(first) - reach; t < last; t += week_seconds) {
+            const int64_t after = zone_offset_at(t + week_seconds);
+            if (after != before) changes_.push_back(change_in(t, t + week_seconds, before, after));
+            before = after;
+        }
+    }
+
+    bool exists(int64_t day) const {
+        const int64_t start = midnight(day);
+        // The clock's last second before the change is on an earlier day, its first after on a
+        // later one.
+        for (const offset_change& c : changes_)
+            if (c.at + c.before <= start && c.at + c.after >= start + seconds_in_day) return false;
+        return true;
+    }
+
+private:
+    static constexpr int64_t seconds_in_day = 86400;
+    static constexpr int64_t week_seconds = 7 * seconds_in_day;
+    // A local day is shown within this of its midnight read as UT: zones' offsets stay within it.
+    static constexpr int64_t reach = 2 * seconds_in_day;
+
+    struct offset_change {
+        int64_t at;  // the first second of the new offset (UT)
+        int64_t before, after;
+    };
+
+    static int64_t midnight(int64_t day) { return (day - unix_epoch_day) * seconds_in_day; }
+
+    static offset_change change_in(int64_t old_at, int64_t new_at, int64_t before, int64_t after) {
+        while (new_at - old_at > 1) {
+            const int64_t mid = old_at + (new_at - old_at) / 2;
+            (zone_offset_at(mid) == before ? old_at : new_at) = mid;
+        }
+        return {new_at, before, after};
+    }
+
+    std::vector<offset_change> changes_;
 };
 
 // One line of the list, written into a buffer and added to the text whole (a string's append
@@ -133,6 +185,7 @@ std::vector<moon_day> moon_days(const phase_months& months, const geographic_pla
     std::vector<moon_day> days;
     days.reserve(static_cast<std::size_t>(end - first));
     zone_clock clock;
+    const zone_days shown(first, end);
     bool up = found.up_at_start;
     std::size_t next = 0;
     for (int64_t d = first; d < end; ++d) {
@@ -149,7 +202,7 @@ std::vector<moon_day> moon_days(const phase_months& months, const geographic_pla
             up = e.crossing == horizon_crossing::rise;
         }
         day.up = day.crossings.empty() && up;
-        days.push_back(std::move(day));
+        if (shown.exists(d)) days.push_back(std::move(day));
     }
     return days;
 }

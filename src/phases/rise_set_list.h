@@ -27,7 +27,8 @@ struct moon_day {
     bool up = false;  // with no crossing: whether the Moon stays up all day
 };
 
-// Every local day of the months, in order, with its rises and sets.
+// Every local day of the months, in order, with its rises and sets; a day the zone's clock skips
+// (it moved on by a day) is not there.
 std::vector<moon_day> moon_days(const phase_months& months, const geographic_place& place);
 
 // The first rise or set in the `within_days` after the UT Julian date jd_ut, on the zone's clock

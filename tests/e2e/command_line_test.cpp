@@ -216,6 +216,10 @@ TEST_F(CommandLine, MonthWordsThatAreNotYymmAreNamedOnStderr) {
         {{"--south", "1993-05", "-o", "x.png"}, refused + "--south" + meant},
         {{"--reform=1752", "1993-05"},         refused + "--reform" + meant},
         {{"--now", "1993-05"},                 refused + "--now" + meant},
+        {{"--rise-set", "--place=35.68,139.69", "1993-05"}, refused + "--rise-set" + meant},
+        {{"--place=35.68,139.69", "1993-05", "-o", "x.png"}, refused + "--place" + meant},
+        {{"--rise-set", "--place=35.68,139.69", "2027-01"},
+         "selk: '2027-01' is not yymm (digits only) with --rise-set; for January 2027 use --month=2027-01\n" + try_help},
         // A year below 1000 reads as a year, as the titles write it.
         {{"--phases", "0999-05"},
          "selk: '0999-05' is not yymm (digits only) with --phases; for May 0999 use --month=0999-05\n" + try_help},
@@ -302,6 +306,28 @@ TEST_F(CommandLine, UnknownOptionsAndBadValuesAreRefused) {
 
 // A bad option is an error whatever else the command line asks for: the help, the version and
 // the usage text are not printed.
+// With no window and no terminal the page can still go to a PNG file, and the message says so;
+// browsing cannot, and its message does not offer it.
+TEST_F(CommandLine, NoDisplayOffersThePngFileOnlyWhereItServes) {
+    const std::string hint = "\nuse --output=FILE to write the page to a PNG file\n";
+    struct no_display_case {
+        std::vector<std::string> arguments;
+        bool offered;
+    };
+    for (const no_display_case& c : std::vector<no_display_case>{{{"9305"}, true},
+                                                                  {{"--months=3", "9305"}, true},
+                                                                  {{"--browse", "9305"}, false},
+                                                                  {{"--browse", "--month=1993-05"}, false}}) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const child_result run = run_child(program, c.arguments, {"PATH=/usr/bin:/bin", "TZ=UTC"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_TRUE(run.err.starts_with("selk: no display: no window and no terminal to show the page in\n"))
+            << run.err;
+        EXPECT_EQ(run.err.ends_with(hint), c.offered) << run.err;
+        EXPECT_EQ(run.err.find("--output") != std::string::npos, c.offered) << run.err;  // the hint alone
+    }
+}
+
 TEST_F(CommandLine, ABadOptionIsAnErrorEvenWithHelpOrVersion) {
     // clang-format off
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{

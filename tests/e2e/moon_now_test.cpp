@@ -128,6 +128,66 @@ TEST(MoonNow, AtTheHourOfToday) {
         << month.err;
 }
 
+// The next phase is dated in --reform's calendar, as --phases dates it: today that differs only
+// in the Julian calendar, 13 days behind the Gregorian date. The --phases list of the reform has
+// the same line.
+TEST(MoonNow, TheNextPhaseIsDatedInTheReformsCalendar) {
+    const int64_t t = seconds_of("2027-01-10 20:00 +0900");
+    const std::string gregorian = now_at(t);
+    const std::size_t tail_at = gregorian.find("; ") + 2;
+    const std::string name = gregorian.substr(tail_at, gregorian.find(" 20", tail_at) - tail_at);
+    const int64_t next = seconds_of(gregorian.substr(tail_at + name.size() + 1));
+    struct reform_case {
+        std::string reform;
+        int days_behind;  // the reform's date of the instant against the Gregorian one
+    };
+    for (const reform_case& c : std::vector<reform_case>{{"julian", 13}, {"1582", 0}, {"1752", 0}, {"gregorian", 0}}) {
+        SCOPED_TRACE(c.reform);
+        const std::string line = now_at(t, {"--reform=" + c.reform});
+        // The zone's clock at the instant, its date moved back into the reform's calendar.
+        const int64_t local = next + 9 * hour - c.days_behind * day;
+        const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(local / day))};
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%04d-%02u-%02u %02lld:%02lld +0900", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                      static_cast<long long>(local % day / hour), static_cast<long long>(local % hour / 60));
+        EXPECT_EQ(line, gregorian.substr(0, tail_at) + name + " " + shown + "\n");
+        const child_result list = run_child(
+            program, {"--phases", "--reform=" + c.reform, "--month=" + std::string(shown).substr(0, 7)}, tokyo);
+        EXPECT_NE(list.out.find(std::string(shown) + "  " + name + "\n"), std::string::npos) << list.out;
+    }
+}
+
+// The altitude's degree sign is written in UTF-8 only where the locale's text is UTF-8; other
+// locales get " deg", which every encoding writes.
+TEST(MoonNow, TheDegreeSignFollowsTheLocale) {
+    const int64_t t = seconds_of("2027-01-10 20:00 +0900");
+    struct locale_case {
+        std::vector<std::string> environment;
+        std::string sign;  // after the altitude's digits
+    };
+    // clang-format off
+    const std::vector<locale_case> cases{
+        {{},                                   " deg,"},
+        {{"LC_ALL=C"},                         " deg,"},
+        {{"LC_ALL=POSIX"},                     " deg,"},
+        {{"LC_ALL=C.UTF-8"},                   "\xc2\xb0,"},
+        {{"LANG=C.UTF-8"},                     "\xc2\xb0,"},
+        {{"LANG=C.UTF-8", "LC_CTYPE=C"},       " deg,"},
+    };
+    // clang-format on
+    for (const locale_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.environment));
+        std::vector<std::string> environment = tokyo;
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const std::string line = now_at(t, {"--place=35.68,139.69"}, environment);
+        const std::size_t at = line.find("; altitude ");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::size_t digits_end = line.find_first_not_of("-0123456789", at + 11);
+        EXPECT_EQ(line.substr(digits_end, c.sign.size()), c.sign) << line;
+    }
+}
+
 // A rise or a set of the --rise-set list.
 struct listed_crossing {
     std::string local;  // "2027-01-08 05:24"

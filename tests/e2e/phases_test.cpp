@@ -243,6 +243,49 @@ TEST(Phases, SpansStopAtTheEndOfTheCalendar) {
               years);
 }
 
+// The iCalendar file's dates are Gregorian with four-digit years: Julian months whose instants run
+// past 9999-12-31 in UTC stop there, as a span past 9999-12 does (a line on stderr, status 0), and
+// with nothing inside it is status 2. --phases lists the Julian months whole: their dates are
+// those of the calendar asked for, which ends at its own 9999-12.
+TEST(Phases, IcalendarStopsAtTheLastGregorianMinute) {
+    const std::string stopped =
+        "selk: the iCalendar file stops at 9999-12-31 23:59 UTC, the last minute of its Gregorian calendar\n";
+    struct end_case {
+        std::vector<std::string> arguments;
+        int status;
+        int events;             // VEVENTs written
+        std::string last_start; // the last DTSTART line
+        std::string err;
+    };
+    // clang-format off
+    const std::vector<end_case> cases{
+        {{"--ics=-", "--reform=julian", "--month=9999-09", "--months=2"}, 0, 7, "DTSTART:99991229T175900Z", stopped},
+        {{"--ics=-", "--reform=julian", "--month=9999-11", "--months=2"}, 2, 0, "",
+         "selk: no phases for 9999-11 and the month after it in the iCalendar file: its dates are Gregorian, "
+         "from 0001-01-01 00:00 UTC to 9999-12-31 23:59 UTC\n"},
+        {{"--ics=-", "--month=9999-12"},                                  0, 4, "DTSTART:99991229T175900Z", ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const child_result run = run_child(program, c.arguments, in_zone("UTC"));
+        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        int events = 0;
+        std::string last_start;
+        for (std::size_t at = run.out.find("DTSTART:"); at != std::string::npos; at = run.out.find("DTSTART:", at + 1)) {
+            ++events;
+            last_start = run.out.substr(at, run.out.find('\r', at) - at);
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(last_start, c.last_start);
+    }
+    const child_result listed =
+        run_child(program, {"--phases", "--reform=julian", "--month=9999-12"}, in_zone("UTC"));
+    EXPECT_EQ(listed.exit_status, 0);
+    EXPECT_TRUE(listed.out.ends_with("9999-12-30 00:14 +0000  full Moon\n")) << listed.out;
+}
+
 // --ics to a file that is standard output, beside --phases, is refused as --ics=- is: nothing is
 // written to it. The null device is no one's output.
 TEST(Phases, StandardOutputIsWrittenOnce) {

@@ -195,6 +195,41 @@ TEST(RiseSet, RefusesAPlaceItCannotUseWithTheFormsItTakes) {
     }
 }
 
+// A local day the zone's clock skipped (it moved on by a whole day) has no line: the dates listed
+// are each month's days but that one, in order, each once. Days the clocks change by an hour
+// are all there.
+TEST(RiseSet, LeavesOutADayTheZoneSkipped) {
+    struct skip_case {
+        std::string zone, place, month;
+        std::string skipped;  // "" when every day is there
+        int days;             // in the month
+    };
+    // clang-format off
+    const std::vector<skip_case> cases{
+        {"Pacific/Apia",       "-13.83,-171.76", "2011-12", "2011-12-30", 31},
+        {"Pacific/Kiritimati", "1.87,-157.4",    "1994-12", "1994-12-31", 31},
+        {"Pacific/Apia",       "-13.83,-171.76", "2012-01", "",           31},
+        {"America/New_York",   "40.71,-74.01",   "2027-03", "",           31},
+        {"Europe/London",      "51.5,-0.12",     "2027-10", "",           31},
+    };
+    // clang-format on
+    for (const skip_case& c : cases) {
+        SCOPED_TRACE(c.zone + " " + c.month);
+        const child_result run =
+            run_child(program, {"--rise-set", "--place=" + c.place, "--month=" + c.month}, in_zone(c.zone));
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::vector<std::string> dates;
+        for (const std::string& line : lines_of(run.out))
+            if (dates.empty() || dates.back() != line.substr(0, 10)) dates.push_back(line.substr(0, 10));
+        std::vector<std::string> expected;
+        for (int day = 1; day <= c.days; ++day) {
+            const std::string date = c.month + (day < 10 ? "-0" : "-") + std::to_string(day);
+            if (date != c.skipped) expected.push_back(date);
+        }
+        EXPECT_EQ(dates, expected);
+    }
+}
+
 // A span past the calendar's end gives what is in range and says where it stopped, as --phases
 // does; a span with nothing in range is refused.
 TEST(RiseSet, ASpanStopsAtTheEndOfTheCalendar) {

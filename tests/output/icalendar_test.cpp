@@ -1,4 +1,4 @@
-// The iCalendar file's content lines: folding at 75 octets and the TEXT escapes.
+// The iCalendar file's content lines: folding at 75 octets and the TEXT escapes; the years its dates can write.
 #include "output/icalendar.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +84,42 @@ TEST(IcalendarLines, TextIsEscaped) {
     };
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(escaped_text(c.text), c.escaped) << c.text;
+}
+
+// Only four-digit Gregorian years are written: a phase of a Julian month past 9999 in UTC, or of
+// a month that begins in the year 0 in UTC, is left out and said.
+TEST(IcalendarSpan, HoldsTheGregorianYearsOneToNineThousandNineHundredNinetyNine) {
+    const auto phase_in = [](int32_t year, int32_t lunation) {
+        local_phase p;
+        p.lunation = lunation;
+        p.utc = {year, 6, 1, 12, 0};
+        return p;
+    };
+    struct span_case {
+        std::vector<int32_t> years;
+        std::vector<int32_t> kept;  // the lunations kept (each phase's lunation is its index)
+        bool cut_before, cut_after;
+    };
+    // clang-format off
+    const std::vector<span_case> cases{
+        {{1, 2024, 9999},     {0, 1, 2}, false, false},
+        {{9999, 10000},       {0},       false, true},
+        {{0, 1},              {1},       true,  false},
+        {{-1, 0, 10000},      {},        true,  true},
+        {{},                  {},        false, false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.years));
+        std::vector<local_phase> phases;
+        for (const int32_t year : c.years) phases.push_back(phase_in(year, static_cast<int32_t>(phases.size())));
+        const icalendar_phases inside = phases_for_icalendar(phases);
+        std::vector<int32_t> kept;
+        for (const local_phase& p : inside.phases) kept.push_back(p.lunation);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(inside.cut_before, c.cut_before);
+        EXPECT_EQ(inside.cut_after, c.cut_after);
+    }
 }
 
 }  // namespace
