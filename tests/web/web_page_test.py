@@ -462,6 +462,18 @@ class Behaviours:
                          "invalid month '1993-5': use YYYY-MM, for example 1993-05")
         self.assertEqual(b.draws(), before)
         self.assert_address("1993-05")
+        # After a refused address, a month typed in is drawn with what is shown, the refused
+        # value gone from the address.
+        for where in ("?months=13", "?place=91,0", "?south=yes", "?reform=1753"):
+            with self.subTest("a month typed after " + where):
+                b.navigate(self.server.url + where + "#1993-05")
+                before = b.draws()
+                b.evaluate("const f = document.getElementById('month'); f.value = '1994-02'; "
+                           "f.dispatchEvent(new Event('change'))")
+                b.wait_for_draw(before)
+                self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
+                self.assertEqual(b.evaluate("location.search"), "")
+                self.assert_address("1994-02")
 
     def test_the_phases_and_the_icalendar_file_in_three_zones(self):
         request = ["--month=2026-03", "--months=2"]
