@@ -20,6 +20,7 @@ import base64
 import datetime
 import gzip
 import io
+import json
 import os
 import re
 import shutil
@@ -600,6 +601,41 @@ class Behaviours:
                          re.match(r"selk: (.*)\n", errors).group(1))
         self.assertEqual(b.draws(), before)
         self.assertEqual(b.evaluate("location.search"), "?place=35.68N,+139.69E")
+
+    def test_a_control_changes_only_its_own_value(self):
+        """A refused value stays in its field for correcting, the other controls go on working
+        and show what is drawn."""
+        b = self.browser
+        controls = ("JSON.stringify(['month', 'months', 'place', 'at'].map(id => document.getElementById(id).value)"
+                    ".concat(document.getElementById('south').checked))")
+
+        def change(control, value, drawn):
+            before = b.draws()
+            b.evaluate(f"{{ const f = document.getElementById('{control}'); "
+                       + ("f.click(); }" if control == "south" else f"f.value = '{value}'; f.dispatchEvent(new Event('change')); }}"))
+            if drawn:
+                b.wait_for_draw(before)
+            else:
+                self.assertEqual(b.draws(), before)
+            return json.loads(b.evaluate(controls))
+
+        b.navigate(self.server.url + "#1993-05")
+        # (the control, its new value, whether it is drawn, then the address and the controls)
+        changes = [("place", "91,0", False, "#1993-05", ["1993-05", "1", "91,0", "", False]),
+                   ("months", "3", True, "?months=3#1993-05", ["1993-05", "3", "", "", False]),
+                   ("south", None, True, "?months=3&south=1#1993-05", ["1993-05", "3", "", "", True]),
+                   ("month", "1993-13", False, "?months=3&south=1#1993-05", ["1993-13", "3", "", "", True]),
+                   ("place", "35.68,190", False, "?months=3&south=1#1993-05", ["1993-05", "3", "35.68,190", "", True]),
+                   ("at", "05:00", True, "?months=3&south=1&at=05%3A00#1993-05", ["1993-05", "3", "", "05:00", True]),
+                   ("month", "1994-02", True, "?months=3&south=1&at=05%3A00#1994-02", ["1994-02", "3", "", "05:00", True]),
+                   ("place", "35.68,139.69", True, "?months=3&at=05%3A00&place=35.68,139.69#1994-02",
+                    ["1994-02", "3", "35.68,139.69", "05:00", False])]
+        for control, value, drawn, where, shown in changes:
+            with self.subTest(control=control, value=value):
+                self.assertEqual(change(control, value, drawn), shown)
+                self.assertEqual(b.evaluate("location.search + location.hash"), where)
+                self.assertEqual(bool(b.evaluate("document.getElementById('message').textContent")), not drawn)
+        self.assert_shows(selk_png("1994-02", months=3, at="05:00", place="35.68,139.69"), "after the changes")
 
     def test_the_phases_of_months_with_julian_dates(self):
         """The list and the file take the months of the page's calendar: the list's dates are
