@@ -426,6 +426,27 @@ class Behaviours:
         self.assertEqual(b.evaluate("document.getElementById('at').value"), "")
         self.assert_shows(selk_png("1994-01", months=3, south=True), "back from 21:00")
 
+    def test_a_held_key_is_one_history_entry(self):
+        """A key held down steps on every autorepeat; its steps are one entry, whose address
+        names the picture once the key is up, and one Back returns to before the hold."""
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        self.step("ArrowRight")
+        b.warnings()
+        before = b.draws()
+        b.hold("ArrowRight", 250)
+        b.wait_for(f"+document.documentElement.dataset.draws === {before + 251}", what="the held key's steps")
+        b.frames(2)
+        self.assert_address("2014-05")
+        self.assertEqual(b.warnings(), [])
+        self.step("ArrowLeft")
+        self.assert_address("2014-04")
+        for where in ("#2014-05", "#1993-06"):
+            before = b.draws()
+            b.evaluate("history.back()")
+            b.wait_for_draw(before)
+            self.assert_address(where[1:])
+
     def test_a_refused_value_in_the_address_says_so(self):
         b = self.browser
         # (the address, the option the program is given for its message, or the message itself)
