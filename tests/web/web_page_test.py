@@ -418,7 +418,7 @@ class Behaviours:
         b.evaluate("document.getElementById('at').value = '21:00'; "
                    "document.getElementById('at').dispatchEvent(new Event('change'))")
         b.wait_for_draw(before)
-        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=3&south=1&at=21%3A00#1994-01")
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=3&south=1&at=21:00#1994-01")
         self.assert_shows(selk_png("1994-01", months=3, south=True, at="21:00"), "at 21:00")
         before = b.draws()
         b.evaluate("history.back()")
@@ -475,6 +475,10 @@ class Behaviours:
                 self.assertEqual(b.evaluate("document.documentElement.dataset.shown"), this_month())
                 self.assertTrue(b.evaluate("getComputedStyle(document.getElementById('message')).display "
                                            "!== 'none'"))
+        # A very long refused value wraps within the window.
+        b.navigate(self.server.url + "?month=" + "9" * 400)
+        self.assertTrue(b.evaluate("(m => m.textContent.length > 400 && m.scrollWidth <= m.clientWidth)"
+                                   "(document.getElementById('message'))"))
         # A month typed in that the command line would refuse: the message, the picture stays.
         b.navigate(self.server.url + "#1993-05")
         before = b.draws()
@@ -598,6 +602,12 @@ class Behaviours:
         b.wait_for_draw(before)
         self.assertEqual(b.evaluate("location.search + location.hash"), "?months=2&south=1#2027-01")
         self.assertEqual(b.evaluate("document.getElementById('place').value"), "")
+        # A longitude a little west of Greenwich is 0.00, not -0.00.
+        b.locate(self.server.url.rstrip("/"), 51.5074, -0.004)
+        before = b.draws()
+        b.click("#where")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=2&place=51.51,0.00#2027-01")
 
     def test_a_place_typed_in(self):
         b = self.browser
@@ -608,6 +618,9 @@ class Behaviours:
         b.wait_for_draw(before)
         self.assertEqual(b.evaluate("location.search + location.hash"), "?place=35.68N,+139.69E#1993-05")
         self.assert_shows(selk_png("1993-05", place="35.68N,139.69E"), "a place typed in")
+        # The field has room for a place to a hundredth of a degree.
+        self.assertTrue(b.evaluate("(f => (f.value = '-35.68,-139.69', f.scrollWidth <= f.clientWidth))"
+                                   "(document.getElementById('place'))"))
         # The keys that step are the field's own while it has the focus.
         b.evaluate("document.getElementById('place').focus()")
         before = b.draws()
@@ -647,9 +660,9 @@ class Behaviours:
                    ("south", None, True, "?months=3&south=1#1993-05", ["1993-05", "3", "", "", True]),
                    ("month", "1993-13", False, "?months=3&south=1#1993-05", ["1993-13", "3", "", "", True]),
                    ("place", "35.68,190", False, "?months=3&south=1#1993-05", ["1993-05", "3", "35.68,190", "", True]),
-                   ("at", "05:00", True, "?months=3&south=1&at=05%3A00#1993-05", ["1993-05", "3", "", "05:00", True]),
-                   ("month", "1994-02", True, "?months=3&south=1&at=05%3A00#1994-02", ["1994-02", "3", "", "05:00", True]),
-                   ("place", "35.68,139.69", True, "?months=3&at=05%3A00&place=35.68,139.69#1994-02",
+                   ("at", "05:00", True, "?months=3&south=1&at=05:00#1993-05", ["1993-05", "3", "", "05:00", True]),
+                   ("month", "1994-02", True, "?months=3&south=1&at=05:00#1994-02", ["1994-02", "3", "", "05:00", True]),
+                   ("place", "35.68,139.69", True, "?months=3&at=05:00&place=35.68,139.69#1994-02",
                     ["1994-02", "3", "35.68,139.69", "05:00", False])]
         for control, value, drawn, where, shown in changes:
             with self.subTest(control=control, value=value):
