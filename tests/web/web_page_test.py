@@ -794,6 +794,27 @@ class Behaviours:
         b.navigate(self.server.url + "#1993-05")
         self.assertTrue(b.evaluate("document.getElementById('today').hidden"))
 
+    def test_the_picture_is_fitted_again_when_a_message_comes_and_goes(self):
+        b = self.browser
+        self.sized(1366, 768)
+        try:
+            b.navigate(self.server.url + "#1993-05")
+            b.frames(2)
+            place = ("(c => [c.top, c.bottom, innerHeight, document.getElementById('message').getBoundingClientRect().bottom])"
+                     "(document.getElementById('page').getBoundingClientRect())")
+            top, bottom, high, _ = b.evaluate(place)
+            self.assertLessEqual(bottom, high + 0.5)
+            b.evaluate("{ const f = document.getElementById('place'); f.value = '91,0'; f.dispatchEvent(new Event('change')); }")
+            b.frames(3)
+            with_message = b.evaluate(place)
+            self.assertGreaterEqual(with_message[0], with_message[3] - 0.5)
+            self.assertLessEqual(with_message[1], high + 0.5)
+            self.step("ArrowRight")
+            b.frames(3)
+            self.assertEqual(b.evaluate(place)[:3], [top, bottom, high])
+        finally:
+            b.clear_viewport()
+
     def test_a_shortage_of_memory_is_the_pages_message(self):
         b = self.browser
         months = ("document.getElementById('months').value = 12; "
