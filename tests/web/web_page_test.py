@@ -794,6 +794,23 @@ class Behaviours:
         b.navigate(self.server.url + "#1993-05")
         self.assertTrue(b.evaluate("document.getElementById('today').hidden"))
 
+    def test_the_outline_moves_at_midnight(self):
+        """A page left open over midnight outlines the new day (the clock set to just before it)."""
+        b = self.make(ZONE)
+        try:
+            b.before_scripts("""const real = Date, shift = new real(2027, 0, 14, 23, 59, 58, 500) - real.now();
+                Date = class extends real {
+                  constructor(...a) { super(...(a.length ? a : [real.now() + shift])); }
+                  static now() { return real.now() + shift; }
+                };""")
+            b.navigate(self.server.url + "#2027-01")
+            outline = "(t => t.hidden ? null : t.getBoundingClientRect().left)(document.getElementById('today'))"
+            on_14th = b.evaluate(outline)
+            self.assertIsNotNone(on_14th)
+            b.wait_for(f"{outline} > {on_14th}", timeout=10, what="the outline on the 15th")
+        finally:
+            b.close()
+
     def test_the_picture_is_fitted_again_when_a_message_comes_and_goes(self):
         b = self.browser
         self.sized(1366, 768)
