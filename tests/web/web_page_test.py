@@ -965,6 +965,29 @@ class Chromium(Behaviours, unittest.TestCase):
             self.assert_address(month)
         self.assert_shows(selk_png("1993-06"), "back in the history")
 
+    def test_a_poster_wider_than_a_phone_pans_by_touch(self):
+        """On a phone a poster wider than the screen pans sideways under a finger and a swipe
+        does not step it; a month that fits is still swiped."""
+        b = self.browser
+        try:
+            self.sized(390, 844, 3, mobile=True)
+            b.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            b.navigate(self.server.url + "?months=12#1993-05")
+            before = b.draws()
+            # (The screen shows a part of the wider page: the swipe moves that part.)
+            b.swipe("#page", -150)
+            b.wait_for("visualViewport.pageLeft > 100", timeout=10, what="the poster panned")
+            self.assertEqual(b.draws(), before)
+            self.assert_address("1993-05")
+            b.navigate(self.server.url + "#1993-05")
+            before = b.draws()
+            b.swipe("#page", -150)
+            b.wait_for_draw(before)
+            self.assert_address("1993-06")
+        finally:
+            b.page("Emulation.setTouchEmulationEnabled", enabled=False)
+            b.clear_viewport()
+
     def test_download_gives_the_programs_bytes(self):
         b = self.browser
         requests = [(dict(month="1993-05"), "selk-1993-05.png"),
