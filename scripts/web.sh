@@ -17,7 +17,8 @@ export NODE_PATH=/usr/share/nodejs
 # emcc 3.1.6's tools fail under the built-in fetch of newer node.
 if node --no-experimental-fetch -e '' 2>/dev/null; then export NODE_OPTIONS=--no-experimental-fetch; fi
 
-jobs=$(nproc); ((jobs > 8)) && jobs=8
+jobs=${SELK_JOBS:-$(nproc)}  # SELK_JOBS=N: build with N jobs, as scripts/setup.sh takes it
+((jobs > 8)) && jobs=8
 host=${SELK_HOST_BUILD:-build}
 [[ -f $host/CMakeCache.txt ]] || cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$host" -j "$jobs" --target font_rom_gen selk_icon >/dev/null

@@ -238,6 +238,23 @@ class Browser(Common):
                 params["text"] = text
             self.page("Input.dispatchKeyEvent", **params)
 
+    def hold(self, key, repeats):
+        """The key held down: its press, `repeats` autorepeats, and its release."""
+        code, key_code = DEVTOOLS_KEYS[key]
+        for kind, repeat in [("keyDown", False)] + [("keyDown", True)] * repeats + [("keyUp", False)]:
+            self.page("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
+                      nativeVirtualKeyCode=key_code, autoRepeat=repeat)
+
+    def warnings(self):
+        """The console's warnings and errors since the last call (Log enabled on the first)."""
+        if not getattr(self, "logging", False):
+            self.page("Log.enable")
+            self.logging = True
+        found = [e["params"]["entry"]["text"] for e in self.events
+                 if e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] in ("warning", "error")]
+        self.events.clear()
+        return found
+
     def click(self, selector):
         x, y = self.centre_of(selector)
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
@@ -372,6 +389,17 @@ class Firefox(Common):
         self.call("input.performActions", context=self.context, actions=[
             {"type": "key", "id": "keyboard", "actions": [{"type": "keyDown", "value": value},
                                                           {"type": "keyUp", "value": value}]}])
+
+    def hold(self, key, repeats):
+        """The key held down: keyDowns without a keyUp are autorepeats."""
+        value = WEBDRIVER_KEYS.get(key, key)
+        self.call("input.performActions", context=self.context, actions=[
+            {"type": "key", "id": "keyboard",
+             "actions": [{"type": "keyDown", "value": value}] * (repeats + 1) + [{"type": "keyUp", "value": value}]}])
+
+    def warnings(self):
+        """(The console's warnings are Chromium's business here: its throttling is the one looked for.)"""
+        return []
 
     def click(self, selector):
         x, y = self.centre_of(selector)

@@ -20,6 +20,7 @@ import base64
 import datetime
 import gzip
 import io
+import json
 import os
 import re
 import shutil
@@ -417,13 +418,34 @@ class Behaviours:
         b.evaluate("document.getElementById('at').value = '21:00'; "
                    "document.getElementById('at').dispatchEvent(new Event('change'))")
         b.wait_for_draw(before)
-        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=3&south=1&at=21%3A00#1994-01")
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=3&south=1&at=21:00#1994-01")
         self.assert_shows(selk_png("1994-01", months=3, south=True, at="21:00"), "at 21:00")
         before = b.draws()
         b.evaluate("history.back()")
         b.wait_for_draw(before)
         self.assertEqual(b.evaluate("document.getElementById('at').value"), "")
         self.assert_shows(selk_png("1994-01", months=3, south=True), "back from 21:00")
+
+    def test_a_held_key_is_one_history_entry(self):
+        """A key held down steps on every autorepeat; its steps are one entry, whose address
+        names the picture once the key is up, and one Back returns to before the hold."""
+        b = self.browser
+        b.navigate(self.server.url + "#1993-05")
+        self.step("ArrowRight")
+        b.warnings()
+        before = b.draws()
+        b.hold("ArrowRight", 250)
+        b.wait_for(f"+document.documentElement.dataset.draws === {before + 251}", what="the held key's steps")
+        b.frames(2)
+        self.assert_address("2014-05")
+        self.assertEqual(b.warnings(), [])
+        self.step("ArrowLeft")
+        self.assert_address("2014-04")
+        for where in ("#2014-05", "#1993-06"):
+            before = b.draws()
+            b.evaluate("history.back()")
+            b.wait_for_draw(before)
+            self.assert_address(where[1:])
 
     def test_a_refused_value_in_the_address_says_so(self):
         b = self.browser
@@ -453,6 +475,10 @@ class Behaviours:
                 self.assertEqual(b.evaluate("document.documentElement.dataset.shown"), this_month())
                 self.assertTrue(b.evaluate("getComputedStyle(document.getElementById('message')).display "
                                            "!== 'none'"))
+        # A very long refused value wraps within the window.
+        b.navigate(self.server.url + "?month=" + "9" * 400)
+        self.assertTrue(b.evaluate("(m => m.textContent.length > 400 && m.scrollWidth <= m.clientWidth)"
+                                   "(document.getElementById('message'))"))
         # A month typed in that the command line would refuse: the message, the picture stays.
         b.navigate(self.server.url + "#1993-05")
         before = b.draws()
@@ -462,6 +488,18 @@ class Behaviours:
                          "invalid month '1993-5': use YYYY-MM, for example 1993-05")
         self.assertEqual(b.draws(), before)
         self.assert_address("1993-05")
+        # After a refused address, a month typed in is drawn with what is shown, the refused
+        # value gone from the address.
+        for where in ("?months=13", "?place=91,0", "?south=yes", "?reform=1753"):
+            with self.subTest("a month typed after " + where):
+                b.navigate(self.server.url + where + "#1993-05")
+                before = b.draws()
+                b.evaluate("const f = document.getElementById('month'); f.value = '1994-02'; "
+                           "f.dispatchEvent(new Event('change'))")
+                b.wait_for_draw(before)
+                self.assertEqual(b.evaluate("document.getElementById('message').textContent"), "")
+                self.assertEqual(b.evaluate("location.search"), "")
+                self.assert_address("1994-02")
 
     def test_the_phases_and_the_icalendar_file_in_three_zones(self):
         request = ["--month=2026-03", "--months=2"]
@@ -564,6 +602,12 @@ class Behaviours:
         b.wait_for_draw(before)
         self.assertEqual(b.evaluate("location.search + location.hash"), "?months=2&south=1#2027-01")
         self.assertEqual(b.evaluate("document.getElementById('place').value"), "")
+        # A longitude a little west of Greenwich is 0.00, not -0.00.
+        b.locate(self.server.url.rstrip("/"), 51.5074, -0.004)
+        before = b.draws()
+        b.click("#where")
+        b.wait_for_draw(before)
+        self.assertEqual(b.evaluate("location.search + location.hash"), "?months=2&place=51.51,0.00#2027-01")
 
     def test_a_place_typed_in(self):
         b = self.browser
@@ -574,6 +618,9 @@ class Behaviours:
         b.wait_for_draw(before)
         self.assertEqual(b.evaluate("location.search + location.hash"), "?place=35.68N,+139.69E#1993-05")
         self.assert_shows(selk_png("1993-05", place="35.68N,139.69E"), "a place typed in")
+        # The field has room for a place to a hundredth of a degree.
+        self.assertTrue(b.evaluate("(f => (f.value = '-35.68,-139.69', f.scrollWidth <= f.clientWidth))"
+                                   "(document.getElementById('place'))"))
         # The keys that step are the field's own while it has the focus.
         b.evaluate("document.getElementById('place').focus()")
         before = b.draws()
@@ -588,6 +635,41 @@ class Behaviours:
                          re.match(r"selk: (.*)\n", errors).group(1))
         self.assertEqual(b.draws(), before)
         self.assertEqual(b.evaluate("location.search"), "?place=35.68N,+139.69E")
+
+    def test_a_control_changes_only_its_own_value(self):
+        """A refused value stays in its field for correcting, the other controls go on working
+        and show what is drawn."""
+        b = self.browser
+        controls = ("JSON.stringify(['month', 'months', 'place', 'at'].map(id => document.getElementById(id).value)"
+                    ".concat(document.getElementById('south').checked))")
+
+        def change(control, value, drawn):
+            before = b.draws()
+            b.evaluate(f"{{ const f = document.getElementById('{control}'); "
+                       + ("f.click(); }" if control == "south" else f"f.value = '{value}'; f.dispatchEvent(new Event('change')); }}"))
+            if drawn:
+                b.wait_for_draw(before)
+            else:
+                self.assertEqual(b.draws(), before)
+            return json.loads(b.evaluate(controls))
+
+        b.navigate(self.server.url + "#1993-05")
+        # (the control, its new value, whether it is drawn, then the address and the controls)
+        changes = [("place", "91,0", False, "#1993-05", ["1993-05", "1", "91,0", "", False]),
+                   ("months", "3", True, "?months=3#1993-05", ["1993-05", "3", "", "", False]),
+                   ("south", None, True, "?months=3&south=1#1993-05", ["1993-05", "3", "", "", True]),
+                   ("month", "1993-13", False, "?months=3&south=1#1993-05", ["1993-13", "3", "", "", True]),
+                   ("place", "35.68,190", False, "?months=3&south=1#1993-05", ["1993-05", "3", "35.68,190", "", True]),
+                   ("at", "05:00", True, "?months=3&south=1&at=05:00#1993-05", ["1993-05", "3", "", "05:00", True]),
+                   ("month", "1994-02", True, "?months=3&south=1&at=05:00#1994-02", ["1994-02", "3", "", "05:00", True]),
+                   ("place", "35.68,139.69", True, "?months=3&at=05:00&place=35.68,139.69#1994-02",
+                    ["1994-02", "3", "35.68,139.69", "05:00", False])]
+        for control, value, drawn, where, shown in changes:
+            with self.subTest(control=control, value=value):
+                self.assertEqual(change(control, value, drawn), shown)
+                self.assertEqual(b.evaluate("location.search + location.hash"), where)
+                self.assertEqual(bool(b.evaluate("document.getElementById('message').textContent")), not drawn)
+        self.assert_shows(selk_png("1994-02", months=3, at="05:00", place="35.68,139.69"), "after the changes")
 
     def test_the_phases_of_months_with_julian_dates(self):
         """The list and the file take the months of the page's calendar: the list's dates are
@@ -711,6 +793,44 @@ class Behaviours:
         self.assert_shows(selk_png(), "this month with today outlined")
         b.navigate(self.server.url + "#1993-05")
         self.assertTrue(b.evaluate("document.getElementById('today').hidden"))
+
+    def test_the_outline_moves_at_midnight(self):
+        """A page left open over midnight outlines the new day (the clock set to just before it)."""
+        b = self.make(ZONE)
+        try:
+            b.before_scripts("""const real = Date, shift = new real(2027, 0, 14, 23, 59, 58, 500) - real.now();
+                Date = class extends real {
+                  constructor(...a) { super(...(a.length ? a : [real.now() + shift])); }
+                  static now() { return real.now() + shift; }
+                };""")
+            b.navigate(self.server.url + "#2027-01")
+            outline = "(t => t.hidden ? null : t.getBoundingClientRect().left)(document.getElementById('today'))"
+            on_14th = b.evaluate(outline)
+            self.assertIsNotNone(on_14th)
+            b.wait_for(f"{outline} > {on_14th}", timeout=10, what="the outline on the 15th")
+        finally:
+            b.close()
+
+    def test_the_picture_is_fitted_again_when_a_message_comes_and_goes(self):
+        b = self.browser
+        self.sized(1366, 768)
+        try:
+            b.navigate(self.server.url + "#1993-05")
+            b.frames(2)
+            place = ("(c => [c.top, c.bottom, innerHeight, document.getElementById('message').getBoundingClientRect().bottom])"
+                     "(document.getElementById('page').getBoundingClientRect())")
+            top, bottom, high, _ = b.evaluate(place)
+            self.assertLessEqual(bottom, high + 0.5)
+            b.evaluate("{ const f = document.getElementById('place'); f.value = '91,0'; f.dispatchEvent(new Event('change')); }")
+            b.frames(3)
+            with_message = b.evaluate(place)
+            self.assertGreaterEqual(with_message[0], with_message[3] - 0.5)
+            self.assertLessEqual(with_message[1], high + 0.5)
+            self.step("ArrowRight")
+            b.frames(3)
+            self.assertEqual(b.evaluate(place)[:3], [top, bottom, high])
+        finally:
+            b.clear_viewport()
 
     def test_a_shortage_of_memory_is_the_pages_message(self):
         b = self.browser
@@ -844,6 +964,29 @@ class Chromium(Behaviours, unittest.TestCase):
             b.wait_for_draw(before)
             self.assert_address(month)
         self.assert_shows(selk_png("1993-06"), "back in the history")
+
+    def test_a_poster_wider_than_a_phone_pans_by_touch(self):
+        """On a phone a poster wider than the screen pans sideways under a finger and a swipe
+        does not step it; a month that fits is still swiped."""
+        b = self.browser
+        try:
+            self.sized(390, 844, 3, mobile=True)
+            b.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            b.navigate(self.server.url + "?months=12#1993-05")
+            before = b.draws()
+            # (The screen shows a part of the wider page: the swipe moves that part.)
+            b.swipe("#page", -150)
+            b.wait_for("visualViewport.pageLeft > 100", timeout=10, what="the poster panned")
+            self.assertEqual(b.draws(), before)
+            self.assert_address("1993-05")
+            b.navigate(self.server.url + "#1993-05")
+            before = b.draws()
+            b.swipe("#page", -150)
+            b.wait_for_draw(before)
+            self.assert_address("1993-06")
+        finally:
+            b.page("Emulation.setTouchEmulationEnabled", enabled=False)
+            b.clear_viewport()
 
     def test_download_gives_the_programs_bytes(self):
         b = self.browser
