@@ -19,6 +19,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/selk-display-test.XXXXXX")
 export XDG_RUNTIME_DIR=$work/xdg TMUX_TMPDIR=$work
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE
+# Titles and texts are read in UTF-8 whatever the caller's locale; a case about another locale
+# names its own.
+export LC_ALL=C.UTF-8
 cleanup_pids=""
 xvfb_pid=""
 

@@ -11,7 +11,6 @@ set -u
 program=$(realpath "$1") test_driver=$(realpath "$2")
 need tmux
 [ -f "$(dirname "$program")/modules/selk-terminal.so" ] || skip "selk-terminal.so is not built"
-export LC_ALL=C.UTF-8  # the pane's text, the page's message included, in UTF-8
 
 pane_session=selk
 . "$(dirname "$0")/tmux_pane.sh"

@@ -79,6 +79,10 @@ held_lock=/tmp/.X$number-lock
 trap 'rm -f "$held_lock"; cleanup' EXIT
 run_detached env DISPLAY=":$number" "${command[@]}"
 expect_refusal "DISPLAY=:$number with no server" "cannot open a window on DISPLAY ':$number': no X server"
+# A host that cannot be found (the .invalid domain never resolves) is said to be one, not taken
+# for a server that refused.
+run_detached env DISPLAY=nohost.invalid:0 "${command[@]}"
+expect_refusal "DISPLAY=nohost.invalid:0" "cannot open a window on DISPLAY 'nohost.invalid:0': no such host 'nohost.invalid'"
 
 # A server that wants a cookie the program does not have (on a number of its own choosing: the
 # server takes every cookie in its file, whatever display the entry names).

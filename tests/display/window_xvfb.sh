@@ -2,7 +2,7 @@
 # The window display under a private Xvfb: the window shows the screen pixel for pixel at a
 # whole-number scale, keeps it when resized, and a key, the close button or SIGTERM end it (a
 # click or the wheel does not); a --scale too large for the desktop is brought down to the
-# largest that fits, with a note.
+# largest that fits, with a note; the window manager reads its title and class as they are.
 #
 #   window_xvfb.sh harness SELK-FRAME-HARNESS X11-CLOSE-WINDOW
 #   window_xvfb.sh selk SELK X11-CLOSE-WINDOW
@@ -120,6 +120,20 @@ for signal in TERM INT HUP; do
     [ "$status" = "$expected" ] || fail "after SIG$signal the status is $status, expected $expected"
     pass "SIG$signal ends with status $expected"
 done
+
+# 3b. What a window manager and a task bar read: the title in UTF-8 where the locale's text is
+#     UTF-8 and in ASCII where it is not, and the class of the program's desktop entry.
+if [ "$mode" = selk ]; then
+    for case in "C.UTF-8|selk — May 1993" "C|selk - May 1993"; do
+        locale=${case%%|*} title=${case#*|}
+        launch env LC_ALL="$locale" "$program" 9305
+        expected=$(printf '_NET_WM_NAME(UTF8_STRING) = "%s"\nWM_CLASS(STRING) = "selk", "selk"' "$title")
+        names=$(xprop -id "$wid" _NET_WM_NAME WM_CLASS)
+        [ "$names" = "$expected" ] || fail "LC_ALL=$locale: the window's names are '$names', expected '$expected'"
+        signal_own "$pid"; wait_for_exit "$pid" 30
+        pass "LC_ALL=$locale: title '$title' as UTF-8, class selk"
+    done
+fi
 
 # 4. Without a display the window cannot open: a message and status 2.
 if [ "$mode" = harness ]; then

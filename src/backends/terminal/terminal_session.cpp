@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "backends/terminal/terminal_keys.h"
+#include "frame/title_text.h"
 
 namespace selk::terminal {
 namespace {
@@ -382,17 +383,12 @@ bool write_to_terminal(const terminal_session& session, std::string_view bytes) 
 void set_title(terminal_session& session, std::string_view title) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || ignored_terminal_type(term)) return;
-    const bool utf8 = locale_is_utf8();
+    const std::string shown = locale_is_utf8() ? std::string(title) : title_in_ascii(title);
     std::string text = "\033]2;";
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        const auto c = static_cast<unsigned char>(title[i]);
-        if (c < 0x20 || c == 0x7F) continue;  // nothing that would end or break the sequence
-        if (c >= 0x80 && !utf8) {
-            if (title.substr(i).starts_with("\u2014")) text += '-';
-            while (i + 1 < title.size() && (static_cast<unsigned char>(title[i + 1]) & 0xC0u) == 0x80u) ++i;
-            continue;
-        }
-        text += static_cast<char>(c);
+    for (const char c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) continue;  // nothing that would end or break the sequence
+        text += c;
     }
     text += "\033\\";
     write_to_terminal(session, text);

@@ -13,10 +13,12 @@
 // the page step only when browsing; otherwise, and in the middle third, the pointer does
 // nothing. No exception leaves this file: each entry point turns a failed allocation into "out of memory".
 #include <SDL.h>
+#include <langinfo.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,7 @@
 #include "frame/display.h"
 #include "frame/frame_halving.h"
 #include "frame/frame_pixels.h"
+#include "frame/title_text.h"
 
 namespace selk::window {
 namespace {
@@ -57,6 +60,7 @@ struct window_state {
     bool raised = false;
     int requested_scale = 0;
     std::string first_title;
+    bool utf8_titles = true;  // the locale's text is UTF-8: titles as they are, else in ASCII
     pixel_size presented_size{0, 0};  // the last frame presented, before any halving
     bool halved = false;
     std::vector<uint8_t> planes;   // a copy of the presented frame's planes, when shown whole
@@ -66,6 +70,19 @@ struct window_state {
     bool scale_note_given = false;
     int failure = SELK_FAILURE_OTHER;  // the kind of the last drawing that failed
 };
+
+// Xlib writes a window's title in the C library's locale, which the program has not set: the
+// user's locale is taken for character types, so that a UTF-8 title reaches the window manager
+// as UTF-8. True when that locale's text is UTF-8; elsewhere titles are given in ASCII.
+bool adopt_users_character_types() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+std::string title_for(const window_state& state, std::string title) {
+    return state.utf8_titles ? title : title_in_ascii(title);
+}
 
 bool operator==(pixel_size a, pixel_size b) { return a.width_px == b.width_px && a.height_px == b.height_px; }
 
@@ -337,6 +354,12 @@ window_state* open_window(const selk_display_request& request, char* error, size
     // surface where the driver has one, and fails at once where it has none.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's class (X11) and app id (Wayland) are the program's and its desktop entry's
+    // name, not the name of the display program that opens the window. SDL 2 reads them from
+    // the environment when it starts; a value the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", "selk", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "selk", 0);
+    state->utf8_titles = adopt_users_character_types();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         explain_start_failure(error, error_size);
         return give_up();
@@ -349,7 +372,7 @@ window_state* open_window(const selk_display_request& request, char* error, size
         return give_up();
     }
     state->requested_scale = request.scale;
-    state->first_title = request.title != nullptr ? request.title : "selk";
+    state->first_title = title_for(*state, request.title != nullptr ? request.title : "selk");
     const frame_view view = choose_view(usable_area(nullptr, nullptr), screen_size, request.scale);
     // Hidden until present(): the page is drawn first, then shown whole.
     state->window =
@@ -466,7 +489,7 @@ int present_frame(window_state& state, const selk_frame& frame, const char* titl
     }
     keep_frame(state, frame, view.halved);
     state.presented_size = size_of(frame);
-    std::string full_title = title != nullptr ? title : state.first_title;
+    std::string full_title = title != nullptr ? title_for(state, title) : state.first_title;
     if (state.halved) full_title += halved_suffix;
     if (new_size) fit_window(state, view.scale);
     if (!state.raised) {

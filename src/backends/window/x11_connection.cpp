@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -59,6 +61,33 @@ int on_error(Display* display, XErrorEvent* event) {
     return 0;
 }
 
+// The host a display name names ("host:0", "tcp/host:0.1", "[::1]:0"), empty for a display of
+// this machine (":0", "unix:0", "/tmp/.X11-unix/X0").
+std::string display_host(const char* display_name) {
+    std::string name = display_name != nullptr ? display_name : "";
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string::npos || name.starts_with('/')) return {};
+    name.resize(colon);
+    if (const std::size_t slash = name.find('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    return name == "unix" ? std::string() : name;
+}
+
+// Why the host of a display name cannot be found, or nothing when it can.
+std::string host_not_found(const char* display_name) {
+    const std::string host = display_host(display_name);
+    if (host.empty()) return {};
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int problem = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (problem == 0) {
+        freeaddrinfo(found);
+        return {};
+    }
+    return "no such host '" + host + "' (" + gai_strerror(problem) + ")";
+}
+
 }  // namespace
 
 std::string x11_unreachable_reason(const char* display_name) {
@@ -82,6 +111,10 @@ std::string x11_unreachable_reason(const char* display_name) {
     }
     if (connect_errno == ENOENT || connect_errno == ECONNREFUSED) {
         return std::string("no X server is running there (") + std::strerror(connect_errno) + ")";
+    }
+    // A host name that cannot be looked up leaves errno at 0 too.
+    if (connect_errno == 0) {
+        if (std::string reason = host_not_found(display_name); !reason.empty()) return reason;
     }
     // A server that answers and then closes the connection (most often for want of the right
     // cookie in XAUTHORITY) leaves errno at 0 or at EAGAIN from its last read.
