@@ -9,7 +9,6 @@
 
 #include "cli/display_choice.h"
 #include "cli/help_text.h"
-#include "cli/locale_encoding.h"
 #include "cli/memory_shortage.h"
 #include "cli/month_selection.h"
 #include "cli/month_words.h"
@@ -28,6 +27,7 @@
 #include "process/ending_signals.h"
 #include "process/message_text.h"
 #include "process/standard_streams.h"
+#include "process/user_locale.h"
 #include "run/page_run.h"
 #include "run/page_titles.h"
 #include "version.h"
@@ -205,10 +205,6 @@ void report_span_cuts(const phase_months& months, const std::string& what) {
     if (months.cut_after)
         print_error("the " + what + " stop at " + month_text(months.last) + ", the last month of the calendar");
 }
-
-// The ends of the iCalendar file's calendar, as its messages name them.
-constexpr const char* icalendar_first_minute = "0001-01-01 00:00 UTC";
-constexpr const char* icalendar_last_minute = "9999-12-31 23:59 UTC";
 
 // --rise-set: moonrise and moonset at --place for every day of the named months; no page.
 int run_rise_set(machine& m, const command_line& options) {

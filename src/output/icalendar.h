@@ -22,6 +22,9 @@ struct icalendar_phases {
     bool cut_after = false;           // some came after 9999-12-31 23:59 UTC
 };
 icalendar_phases phases_for_icalendar(const std::vector<local_phase>& phases);
+// Those ends as messages name them.
+inline constexpr const char* icalendar_first_minute = "0001-01-01 00:00 UTC";
+inline constexpr const char* icalendar_last_minute = "9999-12-31 23:59 UTC";
 
 // zone names the local time the descriptions give (e.g. "Asia/Tokyo").
 std::string icalendar_of_phases(const std::vector<local_phase>& phases, std::string_view zone);

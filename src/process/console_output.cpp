@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/shift_jis.h"
+#include "process/user_locale.h"
 
 namespace selk {
 
@@ -111,9 +111,7 @@ private:
     void prepare() {
         if (!locale_adopted_) {
             locale_adopted_ = true;
-            const char* current = std::setlocale(LC_CTYPE, nullptr);
-            if (current == nullptr || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)
-                std::setlocale(LC_CTYPE, "");
+            adopt_users_character_types();
         }
         const char* codeset = nl_langinfo(CODESET);
         if (codeset == nullptr) codeset = "ANSI_X3.4-1968";

@@ -15,6 +15,7 @@
 
 #include "backends/terminal/terminal_keys.h"
 #include "frame/title_text.h"
+#include "process/user_locale.h"
 
 namespace selk::terminal {
 namespace {
@@ -249,9 +250,7 @@ bool locale_is_utf8() {
     // The user's locale as the environment names it, whether or not the program has set it yet.
     const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr)) return false;
-    const char* codeset = nl_langinfo_l(CODESET, user);
-    const bool utf8 =
-        codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const bool utf8 = is_utf8_codeset(nl_langinfo_l(CODESET, user));
     freelocale(user);
     return utf8;
 }

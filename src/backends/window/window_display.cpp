@@ -13,12 +13,10 @@
 // the page step only when browsing; otherwise, and in the middle third, the pointer does
 // nothing. No exception leaves this file: each entry point turns a failed allocation into "out of memory".
 #include <SDL.h>
-#include <langinfo.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +33,7 @@
 #include "frame/frame_halving.h"
 #include "frame/frame_pixels.h"
 #include "frame/title_text.h"
+#include "process/user_locale.h"
 
 namespace selk::window {
 namespace {
@@ -71,15 +70,7 @@ struct window_state {
     int failure = SELK_FAILURE_OTHER;  // the kind of the last drawing that failed
 };
 
-// Xlib writes a window's title in the C library's locale, which the program has not set: the
-// user's locale is taken for character types, so that a UTF-8 title reaches the window manager
-// as UTF-8. True when that locale's text is UTF-8; elsewhere titles are given in ASCII.
-bool adopt_users_character_types() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
+// Titles as they are where the locale's text is UTF-8, else in ASCII.
 std::string title_for(const window_state& state, std::string title) {
     return state.utf8_titles ? title : title_in_ascii(title);
 }
@@ -359,7 +350,9 @@ window_state* open_window(const selk_display_request& request, char* error, size
     // the environment when it starts; a value the user set stays.
     setenv("SDL_VIDEO_X11_WMCLASS", "selk", 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "selk", 0);
-    state->utf8_titles = adopt_users_character_types();
+    // Xlib writes a window's title in the C library's locale: the user's, taken for character
+    // types, so that a UTF-8 title reaches the window manager as UTF-8.
+    state->utf8_titles = locale_writes_utf8();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         explain_start_failure(error, error_size);
         return give_up();
