@@ -181,8 +181,9 @@ std::optional<picture_box> day_cell_on_last_picture(int year, int month, int day
 
 std::string last_picture_phase_lines() { return phase_lines(last_picture_phases()); }
 
+// Only the phases the file's Gregorian years can write, as the program's file holds.
 std::string last_picture_icalendar(const std::string& zone) {
-    return icalendar_of_phases(last_picture_phases(), zone);
+    return icalendar_of_phases(phases_for_icalendar(last_picture_phases()).phases, zone);
 }
 
 std::string last_picture_rise_set_lines() {

@@ -679,7 +679,10 @@ class Behaviours:
         months = [("?reform=julian#1900-02", ["--reform=julian", "--month=1900-02"], "selk-1900-02-reform-julian.ics"),
                   ("#1504-03", ["--month=1504-03"], "selk-1504-03.ics"),
                   ("?months=2&reform=1752#1752-09", ["--reform=1752", "--month=1752-09", "--months=2"],
-                   "selk-1752-09-2-months-reform-1752.ics")]
+                   "selk-1752-09-2-months-reform-1752.ics"),
+                  # (Julian October 9999 runs into the Gregorian year 10000, which the file's
+                  # four-digit years cannot write: the file stops where the program's does.)
+                  ("?reform=julian#9999-10", ["--reform=julian", "--month=9999-10"], "selk-9999-10-reform-julian.ics")]
         for where, options, name in months:
             with self.subTest(where):
                 b.navigate(self.server.url + where)
